@@ -1,0 +1,121 @@
+#include "engine/driver.h"
+
+#include "engine/input/pointer.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/world.h"
+
+namespace rt {
+
+Vec2 WorldToScreen(Vec2 world) {
+    Camera* cam = Camera::main();
+    if (!cam) return world;
+    return cam->WorldToScreenPoint(Vec3(world, 0)).xy();
+}
+
+Vec2 ScreenToWorld(Vec2 screen) {
+    Camera* cam = Camera::main();
+    if (!cam) return screen;
+    return cam->ScreenToWorldPoint(Vec3(screen, 0)).xy();
+}
+
+Driver::Driver(EngineOptions options) { Engine::Init(options); }
+Driver::~Driver() { Engine::Shutdown(); }
+
+void Driver::LoadScene(const std::string& sceneName) {
+    SceneManager::LoadScene(sceneName);
+    if (!SceneManager::ApplyPendingLoad())
+        throw std::runtime_error("cannot load scene '" + sceneName + "'");
+    Step();
+}
+
+void Driver::LoadSceneFile(const std::string& path) {
+    SceneLoader::LoadFile(path);
+    Step();
+}
+
+void Driver::Step(int frames) { Engine::Frames(frames); }
+void Driver::Seconds(float seconds) { Engine::RunSeconds(seconds); }
+
+bool Driver::Until(const std::function<bool()>& condition, float timeout) {
+    int frames = static_cast<int>(timeout / Engine::options().fixedFrameTime) + 1;
+    for (int i = 0; i < frames; ++i) {
+        if (condition()) return true;
+        Step();
+    }
+    return condition();
+}
+
+void Driver::ScreenDown(Vec2 screen) {
+    pointer_ = screen;
+    Input::Queue(PointerEvent{PointerEvent::Down, screen, 0});
+    Step();
+}
+void Driver::ScreenMove(Vec2 screen) {
+    pointer_ = screen;
+    Input::Queue(PointerEvent{PointerEvent::Move, screen, 0});
+    Step();
+}
+void Driver::ScreenUp() {
+    Input::Queue(PointerEvent{PointerEvent::Up, pointer_, 0});
+    Step();
+}
+
+void Driver::PointerDown(Vec2 world) { ScreenDown(WorldToScreen(world)); }
+void Driver::PointerMove(Vec2 world) { ScreenMove(WorldToScreen(world)); }
+void Driver::PointerUp() { ScreenUp(); }
+
+void Driver::Tap(Vec2 world) {
+    PointerDown(world);
+    PointerUp();
+}
+
+void Driver::Drag(Vec2 from, Vec2 to, int steps, bool release) {
+    PointerDown(from);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i) PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
+    if (release) PointerUp();
+}
+
+Vec2 Driver::ScreenPointOf(const GameObject* object) const {
+    Vec2 p;
+    auto& hook = Engine::hooks().widgetScreenPoint;
+    if (object && hook && hook(object, p)) return p;
+    return object ? WorldToScreen(object->position().xy()) : Vec2{};
+}
+
+void Driver::PressWidget(const std::string& pathOrName) {
+    GameObject* o = Find(pathOrName);
+    if (!o) throw std::runtime_error("no widget '" + pathOrName + "'");
+    ScreenDown(ScreenPointOf(o));
+}
+
+void Driver::ReleaseWidget() { ScreenUp(); }
+
+void Driver::TapWidget(const std::string& pathOrName) {
+    PressWidget(pathOrName);
+    ReleaseWidget();
+}
+
+void Driver::KeyDown(const std::string& key) {
+    Input::Queue(KeyEvent{key, true});
+    Step();
+}
+void Driver::KeyUp(const std::string& key) {
+    Input::Queue(KeyEvent{key, false});
+    Step();
+}
+
+GameObject* Driver::Find(const std::string& pathOrName) const {
+    if (GameObject* o = World::FindPath(pathOrName)) return o;
+    GameObject* found = nullptr;
+    World::ForEach([&](GameObject* o) {
+        if (!found && o->name == pathOrName) found = o;
+    });
+    return found;
+}
+
+std::string Driver::SceneName() const { return SceneManager::ActiveSceneName(); }
+
+}  // namespace rt

@@ -1,0 +1,84 @@
+#include "engine/platform/device.h"
+
+#include <SDL2/SDL.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/log.h"
+
+namespace rt {
+
+namespace {
+struct State {
+    int vibrations = 0;
+    bool screenOn = false;
+    std::optional<bool> forced;
+    std::string package = RT_PACKAGE_ID;
+    std::vector<std::string> urls;
+    bool quit = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+// A default route in the kernel's routing table means some network is reachable.
+bool HasDefaultRoute() {
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);  // header
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination;
+        fields >> iface >> destination;
+        if (destination == "00000000" && iface != "lo") return true;
+    }
+    return false;
+}
+}  // namespace
+
+void Device::Vibrate() { S().vibrations++; }
+int Device::VibrationCount() { return S().vibrations; }
+
+void Device::KeepScreenOn(bool on) {
+    S().screenOn = on;
+    if (!headless) {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+}
+bool Device::ScreenKeptOn() { return S().screenOn; }
+
+bool Device::InternetReachable() {
+    if (S().forced) return *S().forced;
+    return HasDefaultRoute();
+}
+void Device::ForceReachability(std::optional<bool> reachable) { S().forced = reachable; }
+
+std::string Device::PackageIdentifier() { return S().package; }
+void Device::SetPackageIdentifier(const std::string& id) { S().package = id; }
+
+void Device::OpenURL(const std::string& url) {
+    S().urls.push_back(url);
+    Log::Info("open address " + url);
+    if (!headless && SDL_OpenURL(url.c_str()) != 0)
+        Log::Warn("cannot open " + url + ": " + SDL_GetError());
+}
+const std::vector<std::string>& Device::OpenedURLs() { return S().urls; }
+
+void Device::Quit() { S().quit = true; }
+bool Device::QuitRequested() { return S().quit; }
+
+void Device::Reset() {
+    State& s = S();
+    s.vibrations = 0;
+    s.screenOn = false;
+    s.forced.reset();
+    s.urls.clear();
+    s.quit = false;
+}
+
+}  // namespace rt

@@ -1,0 +1,125 @@
+#include "engine/scene/component.h"
+
+#include <unordered_map>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/time/scheduler.h"
+
+namespace rt {
+
+Component::~Component() { Scheduler::ForgetOwner(this); }
+
+ObjectRef Component::object() const { return ObjectRef(owner_); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    World::ComponentEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
+}
+
+void Component::StartRoutine(Routine routine) { Scheduler::Start(this, std::move(routine)); }
+void Component::StopAllRoutines() { Scheduler::StopAll(this); }
+
+void Component::Invoke(const std::string& method, float seconds) {
+    Scheduler::Invoke(this, method, seconds, [this, method] { CallMethod(method); });
+}
+
+void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
+    Scheduler::Invoke(this, name, seconds, std::move(fn));
+}
+
+void Component::CancelInvoke(const std::string& name) { Scheduler::CancelInvoke(this, name); }
+
+bool Component::IsInvoking(const std::string& name) const {
+    return Scheduler::IsInvoking(this, name);
+}
+
+namespace {
+// Collects the methods a component binds; ignores its fields.
+class MethodCollector : public FieldBinder {
+public:
+    explicit MethodCollector(
+        std::unordered_map<std::string, std::pair<std::function<void()>,
+                                                  std::function<void(ObjectRef)>>>& out)
+        : out_(out) {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, int&) override {}
+    void Field(const char*, bool&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, Vec2&) override {}
+    void Field(const char*, Vec3&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, ObjectRef&) override {}
+    void Field(const char*, ClipRef&) override {}
+    void Field(const char*, SpriteRef&) override {}
+    void Field(const char*, std::vector<float>&) override {}
+    void Field(const char*, std::vector<int>&) override {}
+    void Field(const char*, std::vector<std::string>&) override {}
+    void Field(const char*, std::vector<Vec3>&) override {}
+    void Field(const char*, std::vector<ObjectRef>&) override {}
+    void Field(const char*, std::vector<ClipRef>&) override {}
+    void Field(const char*, std::vector<SpriteRef>&) override {}
+    void Field(const char*, std::vector<MethodCall>&) override {}
+    void TypedRef(const char*, ObjectRef&, const char*, HasComponentFn) override {}
+    void TypedRefList(const char*, std::vector<ObjectRef>&, const char*, HasComponentFn) override {}
+    void Method(const char* name, std::function<void()> fn) override { out_[name].first = fn; }
+    void Method(const char* name, std::function<void(ObjectRef)> fn) override {
+        out_[name].second = fn;
+    }
+
+private:
+    std::unordered_map<std::string,
+                       std::pair<std::function<void()>, std::function<void(ObjectRef)>>>& out_;
+};
+}  // namespace
+
+void Component::BuildMethodTable() {
+    if (methods_) return;
+    std::unordered_map<std::string, std::pair<std::function<void()>, std::function<void(ObjectRef)>>>
+        found;
+    MethodCollector collector(found);
+    Bind(collector);
+    methods_ = std::make_unique<std::unordered_map<std::string, Method>>();
+    for (auto& [name, fns] : found) (*methods_)[name] = Method{fns.first, fns.second};
+}
+
+bool Component::HasMethod(const std::string& name) {
+    BuildMethodTable();
+    return methods_->count(name) > 0;
+}
+
+bool Component::CallMethod(const std::string& name, ObjectRef arg) {
+    BuildMethodTable();
+    auto it = methods_->find(name);
+    if (it == methods_->end()) return false;
+    if (it->second.withObject)
+        it->second.withObject(arg);
+    else if (it->second.plain)
+        it->second.plain();
+    return true;
+}
+
+namespace {
+std::unordered_map<std::string, ComponentRegistry::Factory>& Factories() {
+    static std::unordered_map<std::string, ComponentRegistry::Factory> factories;
+    return factories;
+}
+}  // namespace
+
+void ComponentRegistry::Register(const std::string& name, Factory factory) {
+    Factories()[name] = std::move(factory);
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
+    auto it = Factories().find(name);
+    return it == Factories().end() ? nullptr : it->second();
+}
+
+bool ComponentRegistry::Has(const std::string& name) { return Factories().count(name) > 0; }
+
+}  // namespace rt

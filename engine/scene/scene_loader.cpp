@@ -1,0 +1,809 @@
+#include "engine/scene/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/log.h"
+#include "engine/scene/world.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+ContentError::ContentError(std::string file_, std::string objectPath_, std::string field_,
+                           std::string problem_)
+    : std::runtime_error([&] {
+          std::string m = file_ + ":";
+          if (!objectPath_.empty()) m += " object '" + objectPath_ + "':";
+          if (!field_.empty()) m += " field '" + field_ + "':";
+          return m + " " + problem_;
+      }()),
+      file(std::move(file_)),
+      objectPath(std::move(objectPath_)),
+      field(std::move(field_)),
+      problem(std::move(problem_)) {}
+
+std::function<bool(const std::string&)> SceneLoader::clipExists;
+std::function<bool(const std::string&)> SceneLoader::spriteExists;
+
+namespace {
+
+struct LoaderState {
+    std::string assetRoot = RT_ASSET_DIR;
+    std::map<std::string, std::string> sceneFiles;  // scene name -> file
+    bool indexed = false;
+};
+LoaderState& L() {
+    static LoaderState s;
+    return s;
+}
+
+json ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(path, "", "", "cannot open the file");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        throw ContentError(path, "", "",
+                           "not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) +
+                               ")");
+    }
+}
+
+std::string TypeOf(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+// Where a component's fields come from, for messages and reference lookups.
+struct Site {
+    std::string file;
+    std::string objectPath;
+    GameObject* base = nullptr;  // prefab root for paths inside a prefab; null for the scene
+    const std::vector<GameObject*>* sceneRoots = nullptr;
+};
+
+GameObject* ResolvePath(const Site& site, const std::string& path) {
+    if (site.base) {
+        if (path == "." || path.empty()) return site.base;
+        std::string rel = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+        if (GameObject* found = site.base->Find(rel)) return found;
+    }
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    if (site.sceneRoots)
+        for (GameObject* root : *site.sceneRoots) {
+            if (root->name != head) continue;
+            if (slash == std::string::npos) return root;
+            if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+        }
+    return World::FindPath(path);  // objects kept from an earlier scene
+}
+
+// Pass 1: reads plain values, checks every key is a field of the component.
+// Pass 2 (resolveRefs): reads object references, now that the whole tree exists.
+class JsonReader : public FieldBinder {
+public:
+    JsonReader(const json& fields, const Site& site, bool resolveRefs)
+        : fields_(fields), site_(site), refs_(resolveRefs) {}
+
+    void Field(const char* n, float& v) override {
+        if (auto* j = Take(n, false)) v = Number(*j, n);
+    }
+    void Field(const char* n, int& v) override {
+        if (auto* j = Take(n, false)) v = Integer(*j, n);
+    }
+    void Field(const char* n, bool& v) override {
+        if (auto* j = Take(n, false)) {
+            if (!j->is_boolean()) Fail(n, "expected true or false, found " + TypeOf(*j));
+            v = j->get<bool>();
+        }
+    }
+    void Field(const char* n, std::string& v) override {
+        if (auto* j = Take(n, false)) v = String(*j, n);
+    }
+    void Field(const char* n, Vec2& v) override {
+        if (auto* j = Take(n, false)) v = Vector(*j, n).xy();
+    }
+    void Field(const char* n, Vec3& v) override {
+        if (auto* j = Take(n, false)) v = Vector(*j, n);
+    }
+    void Field(const char* n, Color& v) override {
+        if (auto* j = Take(n, false)) v = ColorOf(*j, n);
+    }
+    void Field(const char* n, ObjectRef& v) override {
+        if (auto* j = Take(n, true)) v = RefOf(*j, n, nullptr, nullptr);
+    }
+    void Field(const char* n, ClipRef& v) override {
+        if (auto* j = Take(n, false)) v = ClipOf(*j, n);
+    }
+    void Field(const char* n, SpriteRef& v) override {
+        if (auto* j = Take(n, false)) v = SpriteOf(*j, n);
+    }
+    void Field(const char* n, std::vector<float>& v) override {
+        if (auto* j = Take(n, false)) v = List<float>(*j, n, [&](const json& e) { return Number(e, n); });
+    }
+    void Field(const char* n, std::vector<int>& v) override {
+        if (auto* j = Take(n, false)) v = List<int>(*j, n, [&](const json& e) { return Integer(e, n); });
+    }
+    void Field(const char* n, std::vector<std::string>& v) override {
+        if (auto* j = Take(n, false))
+            v = List<std::string>(*j, n, [&](const json& e) { return String(e, n); });
+    }
+    void Field(const char* n, std::vector<Vec3>& v) override {
+        if (auto* j = Take(n, false)) v = List<Vec3>(*j, n, [&](const json& e) { return Vector(e, n); });
+    }
+    void Field(const char* n, std::vector<ObjectRef>& v) override {
+        if (auto* j = Take(n, true))
+            v = List<ObjectRef>(*j, n, [&](const json& e) { return RefOf(e, n, nullptr, nullptr); });
+    }
+    void Field(const char* n, std::vector<ClipRef>& v) override {
+        if (auto* j = Take(n, false)) v = List<ClipRef>(*j, n, [&](const json& e) { return ClipOf(e, n); });
+    }
+    void Field(const char* n, std::vector<SpriteRef>& v) override {
+        if (auto* j = Take(n, false))
+            v = List<SpriteRef>(*j, n, [&](const json& e) { return SpriteOf(e, n); });
+    }
+    void Field(const char* n, std::vector<MethodCall>& v) override {
+        if (auto* j = Take(n, true)) v = List<MethodCall>(*j, n, [&](const json& e) { return CallOf(e, n); });
+    }
+    void TypedRef(const char* n, ObjectRef& v, const char* type, HasComponentFn has) override {
+        if (auto* j = Take(n, true)) v = RefOf(*j, n, type, has);
+    }
+    void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char* type,
+                      HasComponentFn has) override {
+        if (auto* j = Take(n, true))
+            v = List<ObjectRef>(*j, n, [&](const json& e) { return RefOf(e, n, type, has); });
+    }
+
+    // Keys of the component that no field took.
+    void CheckAllUsed(const std::string& type) const {
+        for (auto& [key, value] : fields_.items()) {
+            if (key == "type" || key == "enabled") continue;
+            if (!used_.count(key))
+                throw ContentError(site_.file, site_.objectPath, key,
+                                   "'" + type + "' has no field of that name");
+        }
+    }
+
+private:
+    const json* Take(const char* name, bool isRef) {
+        used_.insert(name);
+        if (isRef != refs_) return nullptr;
+        auto it = fields_.find(name);
+        return it == fields_.end() ? nullptr : &*it;
+    }
+    [[noreturn]] void Fail(const char* field, const std::string& problem) const {
+        throw ContentError(site_.file, site_.objectPath, field, problem);
+    }
+    float Number(const json& j, const char* n) const {
+        if (!j.is_number()) Fail(n, "expected a number, found " + TypeOf(j));
+        return j.get<float>();
+    }
+    int Integer(const json& j, const char* n) const {
+        if (!j.is_number_integer()) Fail(n, "expected an integer, found " + TypeOf(j));
+        return j.get<int>();
+    }
+    std::string String(const json& j, const char* n) const {
+        if (!j.is_string()) Fail(n, "expected a string, found " + TypeOf(j));
+        return j.get<std::string>();
+    }
+    Vec3 Vector(const json& j, const char* n) const {
+        if (!j.is_array() || j.size() < 2 || j.size() > 3)
+            Fail(n, "expected a list of 2 or 3 numbers, found " + TypeOf(j));
+        for (auto& e : j)
+            if (!e.is_number()) Fail(n, "expected a list of 2 or 3 numbers");
+        return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+    }
+    Color ColorOf(const json& j, const char* n) const {
+        Color c;
+        if (j.is_string()) {
+            if (!Color::Parse(j.get<std::string>().c_str(), c))
+                Fail(n, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+            return c;
+        }
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            for (auto& e : j)
+                if (!e.is_number()) Fail(n, "expected colour channels from 0 to 1");
+            return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                    j.size() == 4 ? j[3].get<float>() : 1.0f};
+        }
+        Fail(n, "expected a colour, found " + TypeOf(j));
+    }
+    ObjectRef RefOf(const json& j, const char* n, const char* type, HasComponentFn has) const {
+        if (j.is_null()) return {};
+        if (!j.is_string()) Fail(n, "expected an object path, found " + TypeOf(j));
+        std::string path = j.get<std::string>();
+        GameObject* o = ResolvePath(site_, path);
+        if (!o) Fail(n, "no object at path '" + path + "'");
+        if (type && has && !has(o))
+            Fail(n, "object '" + path + "' has no " + type + " component");
+        return ObjectRef(o);
+    }
+    ClipRef ClipOf(const json& j, const char* n) const {
+        std::string name = String(j, n);
+        if (!name.empty() && SceneLoader::clipExists && !SceneLoader::clipExists(name))
+            Fail(n, "no sound clip named '" + name + "' in the sound bank");
+        return ClipRef{name};
+    }
+    SpriteRef SpriteOf(const json& j, const char* n) const {
+        std::string path = String(j, n);
+        if (!path.empty()) {
+            bool exists = SceneLoader::spriteExists ? SceneLoader::spriteExists(path)
+                                                    : fs::exists(SceneLoader::AssetPath("sprites/" + path));
+            if (!exists) Fail(n, "no sprite file 'sprites/" + path + "'");
+        }
+        return SpriteRef{path};
+    }
+    MethodCall CallOf(const json& j, const char* n) const {
+        if (!j.is_object() || !j.contains("method") || !j["method"].is_string())
+            Fail(n, "expected {\"target\": path, \"method\": name, \"arg\": path}");
+        MethodCall call;
+        call.method = j["method"].get<std::string>();
+        call.target = j.contains("target") ? RefOf(j["target"], n, nullptr, nullptr) : ObjectRef{};
+        if (j.contains("arg")) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
+        GameObject* target = call.target.get();
+        if (!target) Fail(n, "method '" + call.method + "' has no target object");
+        bool found = false;
+        for (auto& c : target->components())
+            if (c->HasMethod(call.method)) found = true;
+        if (!found)
+            Fail(n, "no script on '" + target->Path() + "' has a method '" + call.method + "'");
+        for (auto& [key, value] : j.items())
+            if (key != "target" && key != "method" && key != "arg")
+                Fail(n, "unknown key '" + key + "' in a method call");
+        return call;
+    }
+    template <class T, class F>
+    std::vector<T> List(const json& j, const char* n, F each) const {
+        if (!j.is_array()) Fail(n, "expected a list, found " + TypeOf(j));
+        std::vector<T> out;
+        for (auto& e : j) out.push_back(each(e));
+        return out;
+    }
+
+    const json& fields_;
+    const Site& site_;
+    bool refs_;
+    std::set<std::string> used_;
+};
+
+struct PendingComponent {
+    Component* component;
+    json fields;
+    Site site;
+};
+
+struct Build {
+    std::string file;
+    std::vector<GameObject*> roots;
+    std::vector<PendingComponent> pending;
+    int prefabDepth = 0;
+};
+
+json LoadPrefabJson(const std::string& name, const std::string& from, const std::string& objectPath) {
+    std::string rel = name;
+    if (rel.find(".json") == std::string::npos) rel += ".json";
+    std::string path = SceneLoader::AssetPath("prefabs/" + rel);
+    if (!fs::exists(path)) throw ContentError(from, objectPath, "prefab", "no prefab file '" + path + "'");
+    json j = ReadJsonFile(path);
+    if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
+        throw ContentError(path, "", "object", "a prefab file holds one object under \"object\"");
+    j["object"]["__file"] = path;
+    return j["object"];
+}
+
+json* FindChildJson(json& node, const std::string& path) {
+    if (path.empty()) return &node;
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    if (!node.contains("children")) return nullptr;
+    for (auto& child : node["children"]) {
+        if (child.value("name", std::string()) != head) continue;
+        if (slash == std::string::npos) return &child;
+        if (json* found = FindChildJson(child, path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void ApplyOverride(json& target, const json& patch, const std::string& file, const std::string& where) {
+    for (auto& [key, value] : patch.items()) {
+        if (key == "components") {
+            if (!value.is_object())
+                throw ContentError(file, where, "components",
+                                   "an override lists components as {\"Type\": {fields}}");
+            for (auto& [type, fields] : value.items()) {
+                bool found = false;
+                if (target.contains("components"))
+                    for (auto& comp : target["components"])
+                        if (comp.value("type", std::string()) == type) {
+                            for (auto& [fk, fv] : fields.items()) comp[fk] = fv;
+                            found = true;
+                            break;
+                        }
+                if (!found) {
+                    json comp = fields;
+                    comp["type"] = type;
+                    target["components"].push_back(comp);
+                }
+            }
+        } else {
+            target[key] = value;
+        }
+    }
+}
+
+Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, const char* key) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+    for (auto& e : j)
+        if (!e.is_number()) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+
+GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::string& file,
+                        GameObject* base, const std::string& parentPath) {
+    std::string objectFile = file;
+    std::string name = node.value("name", std::string());
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
+    bool isPrefabRoot = false;
+    if (node.contains("prefab")) {
+        if (!node["prefab"].is_string()) throw ContentError(file, path, "prefab", "expected a prefab name");
+        if (++b.prefabDepth > 8) throw ContentError(file, path, "prefab", "prefabs nest too deep");
+        json prefab = LoadPrefabJson(node["prefab"].get<std::string>(), file, path);
+        objectFile = prefab["__file"].get<std::string>();
+        prefab.erase("__file");
+        for (auto& [key, value] : node.items()) {
+            if (key == "prefab" || key == "overrides") continue;
+            if (key == "components") {
+                for (auto& c : value) prefab["components"].push_back(c);
+            } else if (key == "children") {
+                for (auto& c : value) prefab["children"].push_back(c);
+            } else {
+                prefab[key] = value;
+            }
+        }
+        if (node.contains("overrides")) {
+            if (!node["overrides"].is_object())
+                throw ContentError(file, path, "overrides", "expected {\"child/path\": {changes}}");
+            for (auto& [childPath, patch] : node["overrides"].items()) {
+                json* target = FindChildJson(prefab, childPath);
+                if (!target)
+                    throw ContentError(file, path, "overrides",
+                                       "the prefab has no child '" + childPath + "'");
+                ApplyOverride(*target, patch, file, path);
+            }
+        }
+        node = prefab;
+        name = node.value("name", std::string());
+        path = parentPath.empty() ? name : parentPath + "/" + name;
+        isPrefabRoot = true;
+    }
+    static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
+                                                "scale", "components", "children"};
+    for (auto& [key, value] : node.items())
+        if (!known.count(key)) throw ContentError(objectFile, path, key, "unknown object key");
+    if (name.empty()) throw ContentError(objectFile, path, "name", "every object needs a name");
+
+    GameObject* o = World::BuildDetached(name, parent);
+    if (!parent) b.roots.push_back(o);
+    GameObject* ownBase = isPrefabRoot ? o : base;
+    auto str = [&](const char* key, std::string& out) {
+        if (!node.contains(key)) return;
+        if (!node[key].is_string()) throw ContentError(objectFile, path, key, "expected a string");
+        out = node[key].get<std::string>();
+    };
+    str("tag", o->tag);
+    str("layer", o->layer);
+    if (node.contains("active")) {
+        if (!node["active"].is_boolean()) throw ContentError(objectFile, path, "active", "expected true or false");
+        o->SetActive(node["active"].get<bool>());
+    }
+    if (node.contains("position")) o->SetLocalPosition(ReadVec(node["position"], objectFile, path, "position"));
+    if (node.contains("rotation")) {
+        if (!node["rotation"].is_number()) throw ContentError(objectFile, path, "rotation", "expected degrees");
+        o->SetLocalRotation(node["rotation"].get<float>());
+    }
+    if (node.contains("scale")) {
+        const json& s = node["scale"];
+        if (s.is_number())
+            o->SetLocalScale(s.get<float>());
+        else {
+            Vec3 v = ReadVec(s, objectFile, path, "scale");
+            if (s.size() == 2) v.z = 1;
+            o->SetLocalScale(v);
+        }
+    }
+    if (node.contains("components")) {
+        if (!node["components"].is_array())
+            throw ContentError(objectFile, path, "components", "expected a list of components");
+        for (auto& comp : node["components"]) {
+            if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string())
+                throw ContentError(objectFile, path, "type", "every component needs a \"type\"");
+            std::string type = comp["type"].get<std::string>();
+            std::unique_ptr<Component> c = ComponentRegistry::Create(type);
+            if (!c) throw ContentError(objectFile, path, "type", "unknown component or script '" + type + "'");
+            if (comp.contains("enabled")) {
+                if (!comp["enabled"].is_boolean())
+                    throw ContentError(objectFile, path, "enabled", "expected true or false");
+                c->SetEnabled(comp["enabled"].get<bool>());
+            }
+            Site site{objectFile, path, ownBase, nullptr};
+            JsonReader reader(comp, site, false);
+            c->Bind(reader);
+            reader.CheckAllUsed(type);
+            Component* added = o->AddComponent(std::move(c));
+            b.pending.push_back({added, comp, site});
+        }
+    }
+    if (node.contains("children")) {
+        if (!node["children"].is_array())
+            throw ContentError(objectFile, path, "children", "expected a list of objects");
+        for (auto& child : node["children"]) BuildObject(child, o, b, objectFile, ownBase, path);
+    }
+    if (isPrefabRoot) --b.prefabDepth;
+    return o;
+}
+
+void ResolveReferences(Build& b) {
+    for (auto& p : b.pending) {
+        p.site.sceneRoots = &b.roots;
+        JsonReader reader(p.fields, p.site, true);
+        p.component->Bind(reader);
+    }
+}
+
+void Discard(Build& b) {
+    for (GameObject* r : b.roots) World::DiscardDetached(r);
+    b.roots.clear();
+}
+
+Build BuildFile(const std::string& path, const json& doc, const char* listKey) {
+    Build b;
+    b.file = path;
+    if (!doc.is_object()) throw ContentError(path, "", "", "the file must hold a JSON object");
+    if (!doc.contains(listKey) || !doc[listKey].is_array())
+        throw ContentError(path, "", listKey, "expected a list of objects");
+    try {
+        for (auto& node : doc[listKey]) BuildObject(node, nullptr, b, path, nullptr, "");
+        ResolveReferences(b);
+    } catch (...) {
+        Discard(b);
+        throw;
+    }
+    return b;
+}
+
+// Copying: fields are written to a tape in Bind order and read back into the copy.
+class TapeWriter : public FieldBinder {
+public:
+    std::vector<json> tape;
+    std::vector<std::vector<ObjectRef>> refs;
+    void Field(const char*, float& v) override { tape.push_back(v); }
+    void Field(const char*, int& v) override { tape.push_back(v); }
+    void Field(const char*, bool& v) override { tape.push_back(v); }
+    void Field(const char*, std::string& v) override { tape.push_back(v); }
+    void Field(const char*, Vec2& v) override { tape.push_back({v.x, v.y}); }
+    void Field(const char*, Vec3& v) override { tape.push_back({v.x, v.y, v.z}); }
+    void Field(const char*, Color& v) override { tape.push_back({v.r, v.g, v.b, v.a}); }
+    void Field(const char*, ObjectRef& v) override { refs.push_back({v}); }
+    void Field(const char*, ClipRef& v) override { tape.push_back(v.name); }
+    void Field(const char*, SpriteRef& v) override { tape.push_back(v.path); }
+    void Field(const char*, std::vector<float>& v) override { tape.push_back(v); }
+    void Field(const char*, std::vector<int>& v) override { tape.push_back(v); }
+    void Field(const char*, std::vector<std::string>& v) override { tape.push_back(v); }
+    void Field(const char*, std::vector<Vec3>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back({e.x, e.y, e.z});
+        tape.push_back(a);
+    }
+    void Field(const char*, std::vector<ObjectRef>& v) override { refs.push_back(v); }
+    void Field(const char*, std::vector<ClipRef>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back(e.name);
+        tape.push_back(a);
+    }
+    void Field(const char*, std::vector<SpriteRef>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back(e.path);
+        tape.push_back(a);
+    }
+    void Field(const char*, std::vector<MethodCall>& v) override {
+        json a = json::array();
+        std::vector<ObjectRef> r;
+        for (auto& e : v) {
+            a.push_back(e.method);
+            r.push_back(e.target);
+            r.push_back(e.arg);
+        }
+        tape.push_back(a);
+        refs.push_back(r);
+    }
+    void TypedRef(const char* n, ObjectRef& v, const char*, HasComponentFn) override { Field(n, v); }
+    void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char*, HasComponentFn) override {
+        Field(n, v);
+    }
+};
+
+class TapeReader : public FieldBinder {
+public:
+    TapeReader(TapeWriter& w, const std::function<ObjectRef(ObjectRef)>& remap) : w_(w), remap_(remap) {}
+    void Field(const char*, float& v) override { v = Next().get<float>(); }
+    void Field(const char*, int& v) override { v = Next().get<int>(); }
+    void Field(const char*, bool& v) override { v = Next().get<bool>(); }
+    void Field(const char*, std::string& v) override { v = Next().get<std::string>(); }
+    void Field(const char*, Vec2& v) override {
+        json j = Next();
+        v = {j[0].get<float>(), j[1].get<float>()};
+    }
+    void Field(const char*, Vec3& v) override {
+        json j = Next();
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+    void Field(const char*, Color& v) override {
+        json j = Next();
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    }
+    void Field(const char*, ObjectRef& v) override { v = NextRefs().at(0); }
+    void Field(const char*, ClipRef& v) override { v.name = Next().get<std::string>(); }
+    void Field(const char*, SpriteRef& v) override { v.path = Next().get<std::string>(); }
+    void Field(const char*, std::vector<float>& v) override { v = Next().get<std::vector<float>>(); }
+    void Field(const char*, std::vector<int>& v) override { v = Next().get<std::vector<int>>(); }
+    void Field(const char*, std::vector<std::string>& v) override {
+        v = Next().get<std::vector<std::string>>();
+    }
+    void Field(const char*, std::vector<Vec3>& v) override {
+        v.clear();
+        for (auto& e : Next()) v.push_back({e[0].get<float>(), e[1].get<float>(), e[2].get<float>()});
+    }
+    void Field(const char*, std::vector<ObjectRef>& v) override { v = NextRefs(); }
+    void Field(const char*, std::vector<ClipRef>& v) override {
+        v.clear();
+        for (auto& e : Next()) v.push_back({e.get<std::string>()});
+    }
+    void Field(const char*, std::vector<SpriteRef>& v) override {
+        v.clear();
+        for (auto& e : Next()) v.push_back({e.get<std::string>()});
+    }
+    void Field(const char*, std::vector<MethodCall>& v) override {
+        json names = Next();
+        std::vector<ObjectRef> r = NextRefs();
+        v.clear();
+        for (size_t i = 0; i < names.size(); ++i) v.push_back({r[2 * i], names[i].get<std::string>(), r[2 * i + 1]});
+    }
+    void TypedRef(const char* n, ObjectRef& v, const char*, HasComponentFn) override { Field(n, v); }
+    void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char*, HasComponentFn) override {
+        Field(n, v);
+    }
+
+private:
+    json Next() { return w_.tape.at(tape_++); }
+    std::vector<ObjectRef> NextRefs() {
+        std::vector<ObjectRef> out;
+        for (auto& r : w_.refs.at(refs_++)) out.push_back(remap_(r));
+        return out;
+    }
+    TapeWriter& w_;
+    const std::function<ObjectRef(ObjectRef)>& remap_;
+    size_t tape_ = 0, refs_ = 0;
+};
+
+class JsonWriter : public FieldBinder {
+public:
+    json out = json::object();
+    void Field(const char* n, float& v) override { out[n] = v; }
+    void Field(const char* n, int& v) override { out[n] = v; }
+    void Field(const char* n, bool& v) override { out[n] = v; }
+    void Field(const char* n, std::string& v) override { out[n] = v; }
+    void Field(const char* n, Vec2& v) override { out[n] = {v.x, v.y}; }
+    void Field(const char* n, Vec3& v) override { out[n] = {v.x, v.y, v.z}; }
+    void Field(const char* n, Color& v) override { out[n] = {v.r, v.g, v.b, v.a}; }
+    void Field(const char* n, ObjectRef& v) override { out[n] = PathOf(v); }
+    void Field(const char* n, ClipRef& v) override { out[n] = v.name; }
+    void Field(const char* n, SpriteRef& v) override { out[n] = v.path; }
+    void Field(const char* n, std::vector<float>& v) override { out[n] = v; }
+    void Field(const char* n, std::vector<int>& v) override { out[n] = v; }
+    void Field(const char* n, std::vector<std::string>& v) override { out[n] = v; }
+    void Field(const char* n, std::vector<Vec3>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back({e.x, e.y, e.z});
+        out[n] = a;
+    }
+    void Field(const char* n, std::vector<ObjectRef>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back(PathOf(e));
+        out[n] = a;
+    }
+    void Field(const char* n, std::vector<ClipRef>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back(e.name);
+        out[n] = a;
+    }
+    void Field(const char* n, std::vector<SpriteRef>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back(e.path);
+        out[n] = a;
+    }
+    void Field(const char* n, std::vector<MethodCall>& v) override {
+        json a = json::array();
+        for (auto& e : v) a.push_back({{"target", PathOf(e.target)}, {"method", e.method}});
+        out[n] = a;
+    }
+    void TypedRef(const char* n, ObjectRef& v, const char*, HasComponentFn) override { Field(n, v); }
+    void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char*, HasComponentFn) override {
+        Field(n, v);
+    }
+
+private:
+    static json PathOf(ObjectRef r) { return r ? json(r->Path()) : json(nullptr); }
+};
+
+}  // namespace
+
+void SceneLoader::SetAssetRoot(const std::string& dir) {
+    L().assetRoot = dir;
+    L().indexed = false;
+}
+const std::string& SceneLoader::AssetRoot() { return L().assetRoot; }
+std::string SceneLoader::AssetPath(const std::string& relative) { return L().assetRoot + "/" + relative; }
+
+void SceneLoader::IndexScenes() {
+    LoaderState& s = L();
+    s.sceneFiles.clear();
+    s.indexed = true;
+    std::error_code ec;
+    fs::path dir = AssetPath("scenes");
+    if (!fs::is_directory(dir, ec)) return;
+    for (auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        json j = json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("scene") || !j["scene"].is_string()) {
+            Log::Warn(entry.path().string() + ": no \"scene\" name; not listed");
+            continue;
+        }
+        s.sceneFiles[j["scene"].get<std::string>()] = entry.path().string();
+    }
+}
+
+std::string SceneLoader::FileForScene(const std::string& sceneName) {
+    if (!L().indexed) IndexScenes();
+    auto it = L().sceneFiles.find(sceneName);
+    return it == L().sceneFiles.end() ? "" : it->second;
+}
+
+std::vector<std::string> SceneLoader::SceneNames() {
+    if (!L().indexed) IndexScenes();
+    std::vector<std::string> names;
+    for (auto& [name, file] : L().sceneFiles) names.push_back(name);
+    return names;
+}
+
+void SceneLoader::LoadFile(const std::string& path) {
+    json doc = ReadJsonFile(path);
+    Build b = BuildFile(path, doc, "objects");
+    std::string name = doc.contains("scene") && doc["scene"].is_string() ? doc["scene"].get<std::string>()
+                                                                         : fs::path(path).stem().string();
+    for (auto& hook : SceneManager::SceneUnloadingHooks()) hook();
+    World::ClearScene();
+    SceneManager::SetActive(name, path);
+    for (GameObject* root : b.roots) World::MakeLive(root);
+    for (auto& hook : SceneManager::SceneLoadedHooks()) hook();
+}
+
+void SceneLoader::CheckFile(const std::string& path) {
+    json doc = ReadJsonFile(path);
+    const char* key = doc.is_object() && doc.contains("object") ? nullptr : "objects";
+    if (!key) {
+        json wrapped = {{"objects", json::array({doc["object"]})}};
+        Build b = BuildFile(path, wrapped, "objects");
+        Discard(b);
+        return;
+    }
+    Build b = BuildFile(path, doc, key);
+    Discard(b);
+}
+
+GameObject* SceneLoader::SpawnPrefab(const std::string& name, GameObject* parent) {
+    json doc = {{"objects", json::array({{{"prefab", name}}})}};
+    Build b = BuildFile("prefab " + name, doc, "objects");
+    GameObject* root = b.roots.at(0);
+    if (parent) root->SetParent(parent, false);
+    World::MakeLive(root);
+    return root;
+}
+
+void SceneLoader::CopyFields(Component& from, Component& to, const std::function<ObjectRef(ObjectRef)>& remap) {
+    TapeWriter w;
+    from.Bind(w);
+    TapeReader r(w, remap);
+    to.Bind(r);
+}
+
+json SceneLoader::FieldsToJson(Component& c) {
+    JsonWriter w;
+    c.Bind(w);
+    return w.out;
+}
+
+// ---- SceneManager ----
+
+namespace {
+struct ManagerState {
+    std::string active, activeFile;
+    std::string pendingName, pendingFile;
+    bool pending = false;
+    std::vector<std::function<void()>> loaded, unloading;
+};
+ManagerState& M() {
+    static ManagerState s;
+    return s;
+}
+}  // namespace
+
+void SceneManager::LoadScene(const std::string& sceneName) {
+    M().pending = true;
+    M().pendingName = sceneName;
+    M().pendingFile.clear();
+}
+
+void SceneManager::LoadSceneFile(const std::string& path) {
+    M().pending = true;
+    M().pendingName.clear();
+    M().pendingFile = path;
+}
+
+const std::string& SceneManager::ActiveSceneName() { return M().active; }
+const std::string& SceneManager::ActiveSceneFile() { return M().activeFile; }
+bool SceneManager::HasPendingLoad() { return M().pending; }
+
+void SceneManager::SetActive(const std::string& name, const std::string& file) {
+    M().active = name;
+    M().activeFile = file;
+}
+
+bool SceneManager::ApplyPendingLoad() {
+    ManagerState& m = M();
+    if (!m.pending) return true;
+    m.pending = false;
+    std::string file = m.pendingFile;
+    if (file.empty()) {
+        file = SceneLoader::FileForScene(m.pendingName);
+        if (file.empty()) {
+            Log::Error("no scene named '" + m.pendingName + "'; staying in '" + m.active + "'");
+            return false;
+        }
+    }
+    try {
+        SceneLoader::LoadFile(file);
+    } catch (const ContentError& e) {
+        Log::Error(std::string("cannot load scene: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::function<void()>>& SceneManager::SceneLoadedHooks() { return M().loaded; }
+std::vector<std::function<void()>>& SceneManager::SceneUnloadingHooks() { return M().unloading; }
+
+}  // namespace rt

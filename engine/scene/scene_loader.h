@@ -1,0 +1,69 @@
+#pragma once
+// Scene and prefab files (JSON under assets/). See docs/content.md for the format.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/game_object.h"
+
+namespace rt {
+
+// A broken content file: names the file, the object path and the field.
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string file, std::string objectPath, std::string field, std::string problem);
+    std::string file, objectPath, field, problem;
+};
+
+class SceneLoader {
+public:
+    // Root of the assets folder; every content path is relative to it.
+    static void SetAssetRoot(const std::string& dir);
+    static const std::string& AssetRoot();
+    static std::string AssetPath(const std::string& relative);
+
+    // Scene name -> file, from the "scene" field of every assets/scenes/*.json.
+    static void IndexScenes();
+    static std::string FileForScene(const std::string& sceneName);  // "" when none
+    static std::vector<std::string> SceneNames();
+
+    // Replaces the running scene with the file's content, now. Throws ContentError and leaves
+    // the running scene as it was when the file is broken.
+    static void LoadFile(const std::string& path);
+    // Builds the file's objects without starting them and throws on any fault (content check).
+    static void CheckFile(const std::string& path);
+    // Instantiates a prefab (assets/prefabs/NAME.json) into the running scene.
+    static GameObject* SpawnPrefab(const std::string& name, GameObject* parent = nullptr);
+
+    // Asset checks that the audio and render modules provide; unset means "accept".
+    static std::function<bool(const std::string&)> clipExists;
+    static std::function<bool(const std::string&)> spriteExists;
+
+    // Copies the fields of one component into another of the same type, mapping references to
+    // objects of a copied tree through `remap` (used by World::Instantiate).
+    static void CopyFields(Component& from, Component& to,
+                           const std::function<ObjectRef(ObjectRef)>& remap);
+    // A component's fields as JSON (for --dump-state and debugging).
+    static nlohmann::json FieldsToJson(Component& c);
+};
+
+// Scene changes requested by scripts take effect at the end of the frame.
+class SceneManager {
+public:
+    static void LoadScene(const std::string& sceneName);
+    static void LoadSceneFile(const std::string& path);
+    static const std::string& ActiveSceneName();
+    static const std::string& ActiveSceneFile();
+    // Engine internal: performs a pending request. Returns false if the load failed.
+    static bool ApplyPendingLoad();
+    static bool HasPendingLoad();
+    static void SetActive(const std::string& name, const std::string& file);
+    // Called after every successful load (modules reset per-scene state here).
+    static std::vector<std::function<void()>>& SceneLoadedHooks();
+    static std::vector<std::function<void()>>& SceneUnloadingHooks();
+};
+
+}  // namespace rt

@@ -1,0 +1,28 @@
+#pragma once
+// Runs timed routines and delayed calls for their components (engine internal).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/time/routine.h"
+
+namespace rt {
+
+class Component;
+
+class Scheduler {
+public:
+    static void Start(Component* owner, Routine routine);
+    static void StopAll(const Component* owner);
+    static void Invoke(Component* owner, const std::string& name, float seconds,
+                       std::function<void()> fn);
+    static void CancelInvoke(const Component* owner, const std::string& name);
+    static bool IsInvoking(const Component* owner, const std::string& name);
+    // Step 4 of the frame: resume routines whose wait is over, fire due calls.
+    static void Tick();
+    static void ForgetOwner(const Component* owner);  // the component is being freed
+    static void Clear();
+    static size_t RoutineCount();
+};
+
+}  // namespace rt
