@@ -4,6 +4,7 @@
 
 #include "engine/input/pointer.h"
 #include "engine/input/virtual_input.h"
+#include "engine/platform/advertising.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/screen.h"
@@ -68,6 +69,7 @@ void Engine::Init(const EngineOptions& options) {
     Scheduler::Clear();
     Tween::Clear();
     Device::Reset();
+    AdvertisingService::Install(std::make_unique<RecordingAdvertising>());
     Device::headless = options.headless;
     Screen::width = options.screenWidth;
     Screen::height = options.screenHeight;
