@@ -1,0 +1,86 @@
+// Stored settings: defaults, round trips, atomic replacement and unreadable files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/log.h"
+#include "engine/platform/settings.h"
+
+using namespace rt;
+namespace fs = std::filesystem;
+
+class StoredSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("rt-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "settings.json").string();
+        Log::Clear();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& text) {
+        std::ofstream(path) << text;
+    }
+    std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(StoredSettings, AKeyNeverWrittenReadsZeroAndValuesSurviveARestart) {
+    ASSERT_TRUE(Settings::Open(path));
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 0);
+    EXPECT_FALSE(Settings::HasKey("CurrentLevel"));
+    Settings::SetInt("CurrentLevel", 3);
+    Settings::SetInt("Consent", 1);
+    Settings::SetInt("Negative", -7);
+    ASSERT_TRUE(Settings::Open(path));  // a new run
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(Settings::GetInt("Consent"), 1);
+    EXPECT_EQ(Settings::GetInt("Negative"), -7);
+}
+
+TEST_F(StoredSettings, EveryWriteReplacesTheFileWhole) {
+    Settings::Open(path);
+    Settings::SetInt("A", 1);
+    Settings::SetInt("B", 2);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"settings.json"}));  // no temporary left behind
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"B\": 2"), std::string::npos);
+}
+
+TEST_F(StoredSettings, AStaleTemporaryFromACrashDoesNotHideTheLastGoodFile) {
+    Settings::Open(path);
+    Settings::SetInt("LevelComplete", 1);
+    std::ofstream(path + ".tmp") << "{\"LevelComplete\": 0, trunc";  // crash mid-write
+    ASSERT_TRUE(Settings::Open(path));
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
+}
+
+TEST_F(StoredSettings, UnreadableFilesAreSetAsideAndTheGameStartsFromDefaults) {
+    for (const char* broken : {"{\"CurrentLevel\": 2", "[1, 2]", "{\"CurrentLevel\": \"two\"}", "\x01\x02"}) {
+        SCOPED_TRACE(broken);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write(broken);
+        Log::Clear();
+        EXPECT_FALSE(Settings::Open(path));
+        EXPECT_EQ(Settings::GetInt("CurrentLevel"), 0);
+        EXPECT_TRUE(Log::Contains("set aside"));
+        auto files = Files();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files[0].find("settings.json.broken-"), std::string::npos);
+        Settings::SetInt("CurrentLevel", 1);  // the game goes on and can save again
+        EXPECT_TRUE(Settings::Open(path));
+        EXPECT_EQ(Settings::GetInt("CurrentLevel"), 1);
+    }
+}

@@ -1,0 +1,3 @@
+#include "probe.h"
+
+RT_REGISTER(ProbeScript);
