@@ -1,0 +1,40 @@
+#pragma once
+// The loading screen between all scenes: a truck drives in, the bar fills in about 3.3 s, an
+// interstitial may be shown at half-way, and then the scene of the remembered number opens.
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
+class LoadingScene : public rt::Component {
+    RT_COMPONENT(LoadingScene)
+public:
+    // Number of the scene to open when the bar is full (kept between loading screens).
+    static inline int SceneNumber = 0;
+    // Remembers the number and opens the scene "LoadingScene", replacing the current one.
+    static void LoadScene(int sceneNumber);
+    static constexpr const char* kSceneName = "LoadingScene";
+    static constexpr const char* kLogLine =
+        ".....................Loading The Desired Scene..................... ";
+
+    rt::ObjectRef truck;  // its first child's first child carries the wheel animation
+    rt::ObjectRef LoadingBar;  // an image with a fill amount
+    float LoadingTime = 0.3f;  // fill per second
+    bool barFilled = false;
+    rt::ObjectRef percentageText;  // a text label
+    rt::ObjectRef loadingTextObject;
+    rt::ObjectRef adsTextObject;
+
+    void Bind(rt::FieldBinder& b) override;
+    void Start() override;
+    void Update() override;
+
+    float fill() const { return fill_; }
+
+private:
+    void OpenNextScene();
+
+    bool moveTruck = false;
+    rt::Vec3 truckPosition;
+    float fill_ = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The screen fader of a scene: a full-screen picture over everything, which clears when the
+// scene opens (opacity 1 -> 0 in 1.25 s) and covers the screen again before the scene is left.
+#include "engine/scene/asset_ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
+class ScreenFader : public rt::Component {
+    RT_COMPONENT(ScreenFader)
+public:
+    static inline rt::Ref<ScreenFader> instance;
+
+    rt::SpriteRef FadingTexture;  // drawn over the whole screen
+    float FadingSpeed = 0.8f;     // change of opacity per second
+    float a = 1.0f;               // current opacity, 0 clear .. 1 covered
+    int Depth = -1000;            // in front of every other drawing
+    int FadingDirection = -1;     // -1 fades in (clears), 1 fades out (covers)
+
+    void Bind(rt::FieldBinder& b) override;
+    void Awake() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+
+    void sceneLoaded(int direction) { FadingDirection = direction; }
+};
