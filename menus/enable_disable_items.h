@@ -1,0 +1,36 @@
+#pragma once
+// The scene's switch for its interactive items: hides a list of buttons while a popup or a scene
+// change is under way, and shows them again afterwards, leaving hidden those that were already
+// hidden.
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
+class EnableDisableItems : public rt::Component {
+    RT_COMPONENT(EnableDisableItems)
+public:
+    // The switch of the current scene.
+    static inline rt::Ref<EnableDisableItems> instance;
+
+    std::vector<rt::ObjectRef> buttons;  // the interactive items to hide
+    // Positions in `buttons` of the items that were already hidden when the items were disabled.
+    std::vector<int> buttonsWhichAreFalse;
+    bool disableMultiTouch = false;
+
+    void Bind(rt::FieldBinder& b) override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Hides every item, remembering which were hidden already. A second call before the items
+    // are enabled again keeps the first record, so nothing that was showing is lost.
+    void DisableInteractiveItems();
+    // Shows every item that was showing before the items were disabled.
+    void EnableInteractiveItems();
+
+    bool itemsDisabled() const { return itemsDisabled_; }
+
+private:
+    bool itemsDisabled_ = false;
+};
