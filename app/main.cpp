@@ -142,6 +142,21 @@ int CheckContent() {
             }
         }
     }
+    for (auto& [folder, check] : rt::SceneLoader::FolderCheckers()) {
+        std::error_code ec;
+        fs::path root = rt::SceneLoader::AssetPath(folder);
+        if (!fs::is_directory(root, ec)) continue;
+        for (auto& entry : fs::recursive_directory_iterator(root, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            ++files;
+            try {
+                check(entry.path().string());
+            } catch (const rt::ContentError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                ++faults;
+            }
+        }
+    }
     std::printf("content check: %d files, %d faults\n", files, faults);
     return faults == 0 ? 0 : 1;
 }

@@ -59,6 +59,11 @@ public:
     virtual void OnTriggerEnter(const Contact&) {}
     virtual void OnTriggerExit(const Contact&) {}
 
+    // Checks content that Bind cannot (files a field names, values that must agree). Called when
+    // a scene or prefab is loaded or checked; throw ContentError("", "", field, problem) and the
+    // loader fills in the file and the object path.
+    virtual void CheckContent() {}
+
     // The colour that colour and opacity tweens act on; nullptr when the component has none.
     virtual Color* TintColor() { return nullptr; }
 

@@ -471,6 +471,14 @@ void ResolveReferences(Build& b) {
         JsonReader reader(p.fields, p.site, true);
         p.component->Bind(reader);
     }
+    for (auto& p : b.pending) {
+        try {
+            p.component->CheckContent();
+        } catch (const ContentError& e) {
+            if (!e.file.empty()) throw;
+            throw ContentError(p.site.file, p.site.objectPath, e.field, e.problem);
+        }
+    }
 }
 
 void Discard(Build& b) {
@@ -659,6 +667,11 @@ private:
 };
 
 }  // namespace
+
+std::map<std::string, std::function<void(const std::string&)>>& SceneLoader::FolderCheckers() {
+    static std::map<std::string, std::function<void(const std::string&)>> checkers;
+    return checkers;
+}
 
 void SceneLoader::SetAssetRoot(const std::string& dir) {
     L().assetRoot = dir;

@@ -1,6 +1,7 @@
 #pragma once
 // Scene and prefab files (JSON under assets/). See docs/content.md for the format.
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     static void CheckFile(const std::string& path);
     // Instantiates a prefab (assets/prefabs/NAME.json) into the running scene.
     static GameObject* SpawnPrefab(const std::string& name, GameObject* parent = nullptr);
+
+    // Checkers of other content folders below assets/ ("animations", "sounds"), run on each
+    // .json file there by --check-content; they throw ContentError.
+    static std::map<std::string, std::function<void(const std::string&)>>& FolderCheckers();
 
     // Asset checks that the audio and render modules provide; unset means "accept".
     static std::function<bool(const std::string&)> clipExists;
