@@ -52,9 +52,28 @@ void Animator::Bind(FieldBinder& b) {
     b.Method("Reset", [this] { Reset(); });
 }
 
+void Animator::UseController(std::shared_ptr<const AnimatorController> states) {
+    loaded_ = fromCode_ = true;
+    problem_.clear();
+    controller_ = std::move(states);
+    extraStates_.clear();
+    params_ = controller_ ? controller_->parameters : std::map<std::string, bool>{};
+    Enter(controller_ ? controller_->FindState(controller_->defaultState) : nullptr, true);
+}
+
+void Animator::UseClip(std::shared_ptr<const AnimationClip> clipData, bool loops) {
+    UseController(std::make_shared<const AnimatorController>(AnimatorController::Single(std::move(clipData), loops)));
+}
+
 void Animator::EnsureLoaded() {
-    if (loaded_) return;
+    // Scripts may set the fields after adding the component: load again when they change.
+    if (loaded_ && (fromCode_ || (loadedClip_ == clip && loadedController_ == controller))) return;
+    bool reload = loaded_;
     loaded_ = true;
+    loadedClip_ = clip;
+    loadedController_ = controller;
+    problem_.clear();
+    controller_.reset();
     std::string where = gameObject() ? gameObject()->Path() : std::string("?");
     try {
         if (!clip.empty() && !controller.empty()) {
@@ -73,6 +92,7 @@ void Animator::EnsureLoaded() {
         controller_.reset();
     }
     if (controller_) params_ = controller_->parameters;
+    if (reload) Enter(controller_ ? controller_->FindState(controller_->defaultState) : nullptr, true);
 }
 
 void Animator::Awake() {

@@ -44,6 +44,10 @@ public:
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
 
+    // Plays clips made in code instead of the files the fields name.
+    void UseController(std::shared_ptr<const AnimatorController> states);
+    void UseClip(std::shared_ptr<const AnimationClip> clip, bool loops = true);
+
     // Advances by `seconds` of animation time (what LateUpdate does with the frame time).
     void Advance(float seconds);
 
@@ -74,6 +78,8 @@ private:
     const AnimState* Current() const;
 
     bool loaded_ = false;
+    bool fromCode_ = false;
+    std::string loadedClip_, loadedController_;  // the fields the loaded content came from
     std::string problem_;
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<std::unique_ptr<AnimState>> extraStates_;  // clips played by name
