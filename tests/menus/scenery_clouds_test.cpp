@@ -19,8 +19,10 @@ CloudAnimation* Clouds() { return World::FindPath("Main Camera")->GetComponent<C
 
 std::vector<GameObject*> LiveCloudCopies() {
     std::vector<GameObject*> out;
+    GameObject* a = World::FindPath("Templates/CloudA");
+    GameObject* b = World::FindPath("Templates/CloudB");
     for (GameObject* o : World::FindAllWithTag("cloud"))
-        if (o->name != "CloudA" && o->name != "CloudB") out.push_back(o);
+        if (o != a && o != b) out.push_back(o);
     return out;
 }
 
