@@ -438,6 +438,12 @@ void AnimationLibrary::CheckFile(const std::string& path) {
         AnimationClip::FromJson(j, name, path);
 }
 
+// --check-content runs this on every file in assets/animations.
+const bool kFolderCheckRegistered = [] {
+    SceneLoader::FolderCheckers()["animations"] = &AnimationLibrary::CheckFile;
+    return true;
+}();
+
 void AnimationLibrary::ClearCache() {
     Lib().clips.clear();
     Lib().controllers.clear();

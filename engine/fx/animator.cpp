@@ -52,6 +52,17 @@ void Animator::Bind(FieldBinder& b) {
     b.Method("Reset", [this] { Reset(); });
 }
 
+void Animator::CheckContent() {
+    if (!clip.empty() && !controller.empty())
+        throw ContentError("", "", "controller", "an Animator names either a clip or a controller, not both");
+    try {
+        if (!controller.empty()) AnimationLibrary::Controller(controller);
+        if (!clip.empty()) AnimationLibrary::Clip(clip);
+    } catch (const ContentError& e) {
+        throw ContentError("", "", controller.empty() ? "clip" : "controller", e.what());
+    }
+}
+
 void Animator::UseController(std::shared_ptr<const AnimatorController> states) {
     loaded_ = fromCode_ = true;
     problem_.clear();

@@ -31,6 +31,7 @@ public:
     bool unscaledTime = false;  // run on real time (popups that animate while the game is paused)
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     void Awake() override;
     void OnEnable() override;
     void LateUpdate() override;

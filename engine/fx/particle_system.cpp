@@ -5,6 +5,7 @@
 
 #include "engine/fx/particle_drawing.h"
 #include "engine/platform/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 
@@ -52,6 +53,26 @@ void ParticleSystem::Bind(FieldBinder& b) {
     b.Method("Play", [this] { Play(); });
     b.Method("Stop", [this] { Stop(); });
     b.Method("Clear", [this] { Clear(); });
+}
+
+void ParticleSystem::CheckContent() {
+    auto fail = [](const char* field, const std::string& problem) { throw ContentError("", "", field, problem); };
+    for (const std::string& text : palette) {
+        Color c;
+        if (!Color::Parse(text.c_str(), c)) fail("palette", "'" + text + "' is not a colour \"#RRGGBB\"");
+    }
+    if (std::min(lifetime.x, lifetime.y) <= 0) fail("lifetime", "particles must live longer than 0 s");
+    if (burst < 0) fail("burst", "cannot be negative");
+    if (rate < 0) fail("rate", "cannot be negative");
+    if (duration < 0) fail("duration", "cannot be negative");
+    if (delay < 0) fail("delay", "cannot be negative");
+    if (maxParticles < 1) fail("maxParticles", "must be at least 1");
+    if (spread < 0 || spread > 360) fail("spread", "an angle from 0 to 360 degrees");
+    if (fadeIn < 0 || fadeIn > 1) fail("fadeIn", "a fraction of the life, 0 to 1");
+    if (fadeOut < 0 || fadeOut > 1) fail("fadeOut", "a fraction of the life, 0 to 1");
+    for (float s : sizeOverLife)
+        if (s < 0) fail("sizeOverLife", "sizes cannot be negative");
+    if (burst == 0 && rate == 0) fail("burst", "emits nothing: give a burst or a rate");
 }
 
 void ParticleSystem::Prepare() {

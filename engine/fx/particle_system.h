@@ -71,6 +71,7 @@ public:
     bool unscaledTime = false;
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
