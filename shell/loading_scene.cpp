@@ -1,8 +1,18 @@
 #include "shell/loading_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fx/animator.h"
+#include "engine/platform/advertising.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/world.h"
+#include "engine/time/clock.h"
+#include "shell/game_manager.h"
 #include "shell/scene_catalogue.h"
+#include "shell/screen_fader.h"
+#include "shell/sound_manager.h"
 
 using namespace rt;
 
@@ -20,18 +30,88 @@ void LoadingScene::Bind(FieldBinder& b) {
     b.Field("adsTextObject", adsTextObject);
 }
 
-void LoadingScene::Start() {
-    fill_ = 0;
-    barFilled = false;
-    LoadingTime = 0.3f;
+Animator* LoadingScene::WheelAnimation() const {
+    GameObject* t = truck.get();
+    if (!t || t->childCount() == 0) return nullptr;
+    GameObject* first = t->GetChild(0);
+    if (first->childCount() == 0) return nullptr;
+    return first->GetChild(0)->GetComponent<Animator>();
 }
 
-void LoadingScene::Update() {}
+void LoadingScene::Start() {
+    SetFill(0);
+    barFilled = false;
+    LoadingTime = 0.3f;
+
+    AdvertisingService& ads = AdvertisingService::Get();
+    if (!GameManager::mobAdsInitialized) {
+        ads.HideBanner();
+    } else if (GameManager::isBannerHide) {
+        ads.ShowBanner();
+        GameManager::isBannerHide = false;
+    }
+
+    bool adDue = GameManager::showAds || GameManager::showAdsOnHome;
+    if (GameObject* o = loadingTextObject.get()) o->SetActive(!adDue);
+    if (GameObject* o = adsTextObject.get()) o->SetActive(adDue);
+
+    if (GameManager::musicState) SetBackgroundMusicVolume(1.0f);
+
+    if (GameObject* t = truck.get()) truckPosition = t->position();
+    if (Animator* wheels = WheelAnimation()) wheels->SetEnabled(true);
+    moveTruck_ = true;
+    ShowPercentage();
+}
+
+void LoadingScene::Update() {
+    if (moveTruck_) {
+        if (GameObject* t = truck.get()) {
+            // A truck already at or past its stop does not drive back.
+            if (truckPosition.x < kTruckStopX) {
+                truckPosition = MoveTowards(truckPosition, Vec3(kTruckStopX, t->position().y, 0),
+                                            Time::deltaTime);
+                t->SetPosition(truckPosition);
+            }
+            if (t->position().x >= kTruckStopX) {
+                Animator* wheels = WheelAnimation();
+                if (wheels && wheels->enabled()) {
+                    wheels->Reset();
+                    wheels->SetEnabled(false);
+                }
+            }
+        }
+    }
+
+    if (fill_ < 1.0f) {
+        SetFill(fill_ + LoadingTime * Time::deltaTime);
+        if (fill_ * 100.0f >= 50.0f && (GameManager::showAds || GameManager::showAdsOnHome)) {
+            GameManager::showAds = false;
+            GameManager::showAdsOnHome = false;
+            AdvertisingService::Get().ShowInterstitial();
+        }
+    } else if (!barFilled) {
+        moveTruck_ = false;
+        barFilled = true;
+        if (ScreenFader* fader = ScreenFader::instance.get()) fader->FadingDirection = 1;
+        OpenNextScene();
+    }
+    ShowPercentage();
+}
+
+void LoadingScene::SetFill(float fill) { fill_ = std::clamp(fill, 0.0f, 1.0f); }
+
+void LoadingScene::ShowPercentage() {
+    percentage_ = "Loading: " + std::to_string(std::lround(fill_ * 100.0f)) + "%";
+}
 
 void LoadingScene::OpenNextScene() {
     Log::Info(kLogLine + std::to_string(SceneNumber));
     std::string name = SceneCatalogue::NameOf(SceneNumber);
-    if (!name.empty()) SceneManager::LoadScene(name);
+    if (name.empty()) {
+        Log::Warn("no scene number " + std::to_string(SceneNumber) + "; staying on the loading screen");
+        return;
+    }
+    SceneManager::LoadScene(name);
 }
 
 RT_REGISTER(LoadingScene);

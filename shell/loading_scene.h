@@ -6,6 +6,10 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 
+namespace rt {
+class Animator;
+}
+
 class LoadingScene : public rt::Component {
     RT_COMPONENT(LoadingScene)
 public:
@@ -16,11 +20,13 @@ public:
     static constexpr const char* kSceneName = "LoadingScene";
     static constexpr const char* kLogLine =
         ".....................Loading The Desired Scene..................... ";
+    // Where the truck stops.
+    static constexpr float kTruckStopX = 1.59f;
 
-    rt::ObjectRef truck;  // its first child's first child carries the wheel animation
-    rt::ObjectRef LoadingBar;  // an image with a fill amount
-    float LoadingTime = 0.3f;  // fill per second
-    bool barFilled = false;
+    rt::ObjectRef truck;           // its first child's first child carries the wheel animation
+    rt::ObjectRef LoadingBar;      // an image with a fill amount
+    float LoadingTime = 0.3f;      // fill per second
+    bool barFilled = false;        // the bar is full and the next scene was requested
     rt::ObjectRef percentageText;  // a text label
     rt::ObjectRef loadingTextObject;
     rt::ObjectRef adsTextObject;
@@ -30,11 +36,17 @@ public:
     void Update() override;
 
     float fill() const { return fill_; }
+    const std::string& percentage() const { return percentage_; }
+    bool moveTruck() const { return moveTruck_; }
 
 private:
+    rt::Animator* WheelAnimation() const;
+    void SetFill(float fill);
+    void ShowPercentage();
     void OpenNextScene();
 
-    bool moveTruck = false;
+    bool moveTruck_ = false;
     rt::Vec3 truckPosition;
     float fill_ = 0;
+    std::string percentage_;
 };

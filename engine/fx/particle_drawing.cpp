@@ -1,7 +1,0 @@
-#include "engine/fx/particle_drawing.h"
-
-namespace rt {
-
-std::shared_ptr<void> RegisterParticleDrawing(ParticleSystem*) { return nullptr; }
-
-}  // namespace rt
