@@ -1,0 +1,161 @@
+#include "engine/render/draw_context.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/platform/log.h"
+#include "engine/render/sprite_cache.h"
+
+namespace rt {
+
+const std::vector<std::string>& DrawLayers::Names() {
+    static const std::vector<std::string> names = {"Default_Layer", "Drag_Layer"};
+    return names;
+}
+
+bool DrawLayers::Known(const std::string& name) {
+    for (auto& n : Names())
+        if (n == name) return true;
+    return false;
+}
+
+int DrawLayers::Index(const std::string& name) {
+    const auto& names = Names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    static std::set<std::string> warned;
+    if (warned.insert(name).second)
+        Log::Warn("unknown draw layer '" + name + "': drawn on Default_Layer (layers: Default_Layer, Drag_Layer)");
+    return 0;
+}
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+bool OffScreen(const DrawContext& ctx, const ScreenQuad& q) {
+    // Radius around the pivot that covers the quad at any angle.
+    float fx = std::max(q.pivot.x, 1 - q.pivot.x) * q.size.x;
+    float fy = std::max(q.pivot.y, 1 - q.pivot.y) * q.size.y;
+    float r = std::sqrt(fx * fx + fy * fy);
+    return q.center.x + r < 0 || q.center.y + r < 0 || q.center.x - r > ctx.screenWidth ||
+           q.center.y - r > ctx.screenHeight;
+}
+
+// Corners of the quad's shown part on the screen: top-left, top-right, bottom-right, bottom-left.
+void Corners(const ScreenQuad& q, Vec2 out[4]) {
+    float x0 = q.flipX ? 1 - q.uvMax.x : q.uvMin.x, x1 = q.flipX ? 1 - q.uvMin.x : q.uvMax.x;
+    float y0 = q.flipY ? 1 - q.uvMax.y : q.uvMin.y, y1 = q.flipY ? 1 - q.uvMin.y : q.uvMax.y;
+    Vec2 local[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    float a = -q.angle * kDegToRad;  // screen y points down
+    float cs = std::cos(a), sn = std::sin(a);
+    for (int i = 0; i < 4; ++i) {
+        float px = (local[i].x - q.pivot.x) * q.size.x;
+        float py = (local[i].y - q.pivot.y) * q.size.y;
+        out[i] = {q.center.x + px * cs - py * sn, q.center.y + px * sn + py * cs};
+    }
+}
+
+}  // namespace
+
+bool DrawContext::DrawTextureQuad(SDL_Texture* texture, const ScreenQuad& q, Color tint) {
+    if (!texture || !sdl || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
+    if (OffScreen(*this, q)) return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    bool cropped = q.uvMin.x > 0 || q.uvMin.y > 0 || q.uvMax.x < 1 || q.uvMax.y < 1;
+    SDL_Rect src{0, 0, tw, th};
+    if (cropped) {
+        int sx0 = static_cast<int>(std::lround(q.uvMin.x * tw)), sx1 = static_cast<int>(std::lround(q.uvMax.x * tw));
+        int sy0 = static_cast<int>(std::lround(q.uvMin.y * th)), sy1 = static_cast<int>(std::lround(q.uvMax.y * th));
+        if (sx1 <= sx0 || sy1 <= sy0) return false;
+        src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    }
+    float x0 = q.flipX ? 1 - q.uvMax.x : q.uvMin.x, x1 = q.flipX ? 1 - q.uvMin.x : q.uvMax.x;
+    float y0 = q.flipY ? 1 - q.uvMax.y : q.uvMin.y, y1 = q.flipY ? 1 - q.uvMin.y : q.uvMax.y;
+    SDL_FRect dst{q.center.x + (x0 - q.pivot.x) * q.size.x, q.center.y + (y0 - q.pivot.y) * q.size.y,
+                  (x1 - x0) * q.size.x, (y1 - y0) * q.size.y};
+    SDL_FPoint pivot{q.center.x - dst.x, q.center.y - dst.y};
+    int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    ++drawCalls;
+    if (q.angle == 0 && flip == 0)
+        return SDL_RenderCopyF(sdl, texture, cropped ? &src : nullptr, &dst) == 0;
+    return SDL_RenderCopyExF(sdl, texture, cropped ? &src : nullptr, &dst, -q.angle, &pivot,
+                             static_cast<SDL_RendererFlip>(flip)) == 0;
+}
+
+bool DrawContext::DrawSpriteQuad(const std::string& sprite, const ScreenQuad& q, Color tint) {
+    if (sprite.empty() || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (OffScreen(*this, q)) return false;
+    int w = std::max(1, static_cast<int>(std::lround(q.size.x)));
+    int h = std::max(1, static_cast<int>(std::lround(q.size.y)));
+    return DrawTextureQuad(SpriteCache::Get(sprite, w, h), q, tint);
+}
+
+bool DrawContext::DrawSprite(const std::string& sprite, Vec2 worldPosition, Vec2 worldSize, float rotation,
+                             Color tint, Vec2 pivot) {
+    ScreenQuad q;
+    q.center = WorldToScreen(worldPosition);
+    q.size = {std::fabs(worldSize.x) * pixelsPerUnit, std::fabs(worldSize.y) * pixelsPerUnit};
+    q.flipX = worldSize.x < 0;
+    q.flipY = worldSize.y < 0;
+    // Mirroring turns the picture about the object's position, pivot included.
+    q.pivot = {q.flipX ? 1 - pivot.x : pivot.x, q.flipY ? 1 - pivot.y : pivot.y};
+    q.angle = rotation;
+    return DrawSpriteQuad(sprite, q, tint);
+}
+
+void DrawContext::FillQuad(const ScreenQuad& q, Color color) {
+    if (!sdl || color.a <= 0.002f || OffScreen(*this, q)) return;
+    Vec2 p[4];
+    Corners(q, p);
+    SDL_Color c = ToSdl(color);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, c, {0, 0}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    ++drawCalls;
+    SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
+}
+
+void DrawContext::FillPolygon(const std::vector<Vec2>& pts, const std::vector<Color>& colors) {
+    if (!sdl || pts.size() < 3) return;
+    std::vector<SDL_Vertex> v(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+        Color c = i < colors.size() ? colors[i] : (colors.empty() ? Color{} : colors.back());
+        v[i] = {{pts[i].x, pts[i].y}, ToSdl(c), {0, 0}};
+    }
+    std::vector<int> idx;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        idx.push_back(0);
+        idx.push_back(static_cast<int>(i));
+        idx.push_back(static_cast<int>(i + 1));
+    }
+    ++drawCalls;
+    SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void DrawContext::FillCircle(Vec2 worldCenter, float radius, Color color) {
+    float r = radius * pixelsPerUnit;
+    if (r < 0.25f || color.a <= 0.002f) return;
+    Vec2 c = WorldToScreen(worldCenter);
+    if (c.x + r < 0 || c.y + r < 0 || c.x - r > screenWidth || c.y - r > screenHeight) return;
+    int segments = std::clamp(static_cast<int>(r * 0.6f), 10, 64);
+    std::vector<Vec2> pts;
+    pts.reserve(segments);
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    FillPolygon(pts, {color});
+}
+
+}  // namespace rt

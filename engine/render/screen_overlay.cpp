@@ -1,0 +1,21 @@
+#include "engine/render/screen_overlay.h"
+
+namespace rt {
+
+void ScreenOverlay::Bind(FieldBinder& b) {
+    b.Field("sprite", sprite);
+    b.Field("color", color);
+    b.Field("order", order);
+}
+
+void ScreenOverlay::DrawOverlay(DrawContext& ctx) {
+    if (color.a <= 0.002f) return;
+    ScreenQuad q;
+    q.size = {static_cast<float>(ctx.screenWidth), static_cast<float>(ctx.screenHeight)};
+    q.center = q.size * 0.5f;
+    if (sprite.empty() || !ctx.DrawSpriteQuad(sprite.path, q, color)) ctx.FillQuad(q, color);
+}
+
+RT_REGISTER(ScreenOverlay);
+
+}  // namespace rt

@@ -1,0 +1,26 @@
+#pragma once
+// A picture or colour over the whole screen, drawn after everything else (the screen fader sets
+// its alpha). Several overlays draw by order, higher on top.
+//
+//   {"type": "ScreenOverlay", "sprite": "common/screen-fader.svg", "color": [1, 1, 1, 1], "order": 0}
+#include "engine/render/draw_context.h"
+#include "engine/scene/component.h"
+
+namespace rt {
+
+class ScreenOverlay : public Component {
+    RT_COMPONENT(ScreenOverlay)
+public:
+    SpriteRef sprite;  // stretched over the screen; empty: a plain colour
+    Color color{0, 0, 0, 1};
+    int order = 0;
+
+    void Bind(FieldBinder& b) override;
+    Color* TintColor() override { return &color; }
+    void SetAlpha(float a) { color.a = a; }
+    float alpha() const { return color.a; }
+
+    void DrawOverlay(DrawContext& context);
+};
+
+}  // namespace rt
