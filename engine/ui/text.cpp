@@ -1,0 +1,72 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/platform/log.h"
+#include "engine/render/draw_context.h"
+#include "engine/scene/game_object.h"
+
+namespace rt {
+
+void Text::Bind(FieldBinder& b) {
+    b.Field("text", text);
+    b.Field("fontSize", fontSize);
+    b.Field("color", color);
+    b.Field("outlineColor", outlineColor);
+    b.Field("outlineWidth", outlineWidth);
+    b.Field("alignment", alignment);
+    b.Field("wrap", wrap);
+    b.Field("shrinkToFit", shrinkToFit);
+    b.Field("raycastTarget", raycastTarget);
+}
+
+void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {
+    float alpha = color.a * p.tint.a;
+    if (text.empty() || alpha <= 0.002f) return;
+    float sx = std::fabs(p.scale.x), sy = std::fabs(p.scale.y);
+    float k = p.canvasScale * sy;  // pixels per canvas unit of font size
+    if (k <= 0 || sx <= 0) return;
+    TextStyle style;
+    if (!ParseTextAlign(alignment, style.align)) {
+        static std::set<std::string> warned;
+        if (warned.insert(alignment).second)
+            Log::Warn("text '" + gameObject()->Path() + "': unknown alignment '" + alignment + "' (left, center, right)");
+    }
+    style.pixelSize = fontSize * k;
+    style.outlinePixels = outlineWidth * k;
+    style.color = {color.r * p.tint.r, color.g * p.tint.g, color.b * p.tint.b, 1};
+    style.outlineColor = outlineColor;
+    Vec2 box = p.ScreenSize();
+    if (wrap && box.x > 0) style.wrapPixels = box.x;
+    if (shrinkToFit && box.x > 0 && box.y > 0) {
+        for (int i = 0; i < 3; ++i) {
+            Vec2 m = TextRender::Measure(text, style);
+            if (m.x <= box.x + 0.5f && m.y <= box.y + 0.5f) break;
+            float f = std::min(m.x > 0 ? box.x / m.x : 1.0f, m.y > 0 ? box.y / m.y : 1.0f);
+            style.pixelSize *= f * 0.98f;
+            style.outlinePixels *= f * 0.98f;
+        }
+    }
+    if (style.pixelSize < 1) return;
+    TextPicture pic = TextRender::Get(text, style);
+    if (!pic.texture) return;
+    ScreenQuad q;
+    q.size = {pic.width * pic.scale * sx / sy, pic.height * pic.scale};
+    // Aligned inside the widget, centred vertically; in the widget's own units first.
+    float halfW = p.size.x * 0.5f;
+    float textW = q.size.x / (p.canvasScale * sx);
+    float x = 0;
+    if (style.align == TextAlign::Left) x = -halfW + textW * 0.5f;
+    if (style.align == TextAlign::Right) x = halfW - textW * 0.5f;
+    q.center = p.LocalToScreen({x, 0});
+    q.angle = p.rotation;
+    q.flipX = p.scale.x < 0;
+    q.flipY = p.scale.y < 0;
+    ctx.DrawTextureQuad(pic.texture, q, {1, 1, 1, alpha});
+}
+
+RT_REGISTER(Text);
+
+}  // namespace rt
