@@ -9,6 +9,8 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "shell/game_manager.h"
 #include "shell/scene_catalogue.h"
 #include "shell/screen_fader.h"
@@ -98,10 +100,14 @@ void LoadingScene::Update() {
     ShowPercentage();
 }
 
-void LoadingScene::SetFill(float fill) { fill_ = std::clamp(fill, 0.0f, 1.0f); }
+void LoadingScene::SetFill(float fill) {
+    fill_ = std::clamp(fill, 0.0f, 1.0f);
+    if (Image* bar = LoadingBar.get()) bar->SetFillAmount(fill_);
+}
 
 void LoadingScene::ShowPercentage() {
     percentage_ = "Loading: " + std::to_string(std::lround(fill_ * 100.0f)) + "%";
+    if (Text* label = percentageText.get()) label->SetText(percentage_);
 }
 
 void LoadingScene::OpenNextScene() {

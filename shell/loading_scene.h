@@ -8,6 +8,8 @@
 
 namespace rt {
 class Animator;
+class Image;
+class Text;
 }
 
 class LoadingScene : public rt::Component {
@@ -24,10 +26,10 @@ public:
     static constexpr float kTruckStopX = 1.59f;
 
     rt::ObjectRef truck;           // its first child's first child carries the wheel animation
-    rt::ObjectRef LoadingBar;      // an image with a fill amount
+    rt::Ref<rt::Image> LoadingBar;  // an image with a fill amount
     float LoadingTime = 0.3f;      // fill per second
     bool barFilled = false;        // the bar is full and the next scene was requested
-    rt::ObjectRef percentageText;  // a text label
+    rt::Ref<rt::Text> percentageText;
     rt::ObjectRef loadingTextObject;
     rt::ObjectRef adsTextObject;
 

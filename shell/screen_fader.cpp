@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/screen_overlay.h"
 #include "engine/time/clock.h"
 
 using namespace rt;
@@ -14,7 +15,16 @@ void ScreenFader::Bind(FieldBinder& b) {
     b.Field("FadingDirection", FadingDirection);
 }
 
-void ScreenFader::Awake() { instance = Ref<ScreenFader>(gameObject()); }
+void ScreenFader::Awake() {
+    instance = Ref<ScreenFader>(gameObject());
+    ScreenOverlay* overlay = gameObject()->GetComponent<ScreenOverlay>();
+    if (!overlay) overlay = gameObject()->AddComponent<ScreenOverlay>();
+    overlay->sprite = FadingTexture;
+    overlay->color = Color{1, 1, 1, 1};
+    // A smaller depth draws further in front; overlays with a higher order draw on top.
+    overlay->order = -Depth;
+    ShowOpacity();
+}
 
 void ScreenFader::OnDestroy() {
     if (instance.get() == this) instance = {};
@@ -22,6 +32,11 @@ void ScreenFader::OnDestroy() {
 
 void ScreenFader::LateUpdate() {
     a = std::clamp(a + FadingDirection * FadingSpeed * Time::deltaTime, 0.0f, 1.0f);
+    ShowOpacity();
+}
+
+void ScreenFader::ShowOpacity() {
+    if (ScreenOverlay* overlay = gameObject()->GetComponent<ScreenOverlay>()) overlay->SetAlpha(a);
 }
 
 RT_REGISTER(ScreenFader);

@@ -22,4 +22,7 @@ public:
     void LateUpdate() override;
 
     void sceneLoaded(int direction) { FadingDirection = direction; }
+
+private:
+    void ShowOpacity();
 };

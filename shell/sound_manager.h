@@ -37,11 +37,12 @@ public:
 };
 
 // The effect volume rule: every audio source of the scene whose object is not named "BGMusic"
-// (and, when `leaveOutSoundManager`, not named "SoundManager" either) gets volume v, and the
-// sound manager's channels get v too.
+// gets volume v, and SoundManager::ChangeVolume(v) sets both channels. With
+// `leaveOutSoundManager` the sound manager ("SoundManager" and its channel objects below it) is
+// left as it is and ChangeVolume is not called.
 void ApplyEffectVolume(float v, bool leaveOutSoundManager = false);
 
-// Sets the volume of the scene object named "BGMusic" when there is one; false when there is none.
+// Sets the volume of every scene object named "BGMusic"; false when there is none.
 bool SetBackgroundMusicVolume(float volume);
 
 // Background music when the main menu starts: the music object kept from an earlier visit
