@@ -13,12 +13,19 @@
 #include "engine/input/virtual_input.h"
 #include "engine/input/widget_touch.h"
 #include "engine/scene/component.h"
+#include "engine/ui/widget.h"
 
 namespace rt {
 
-class InputWidget : public Component {
+// The widgets sit on a canvas like buttons: a touch on one is "over a widget", and the canvas's
+// own press handling stops at them. Their presses come from WidgetTouch, which follows every
+// finger, so two of them can be held at once.
+class InputWidget : public Component, public WidgetGraphic, public PointerHandler {
 public:
     ~InputWidget() override;
+    void DrawWidget(DrawContext&, const WidgetPlacement&) override {}  // their Image draws them
+    bool CatchesTouches() const override { return true; }
+    bool Interactable() const override { return isActiveAndEnabled(); }
     void OnEnable() override;
     void OnDisable() override;
     bool held() const { return finger_ >= 0; }

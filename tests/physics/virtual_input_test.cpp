@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 
 #include "engine/driver.h"
 #include "engine/input/input_widgets.h"
@@ -13,6 +12,9 @@
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/widget.h"
 
 using namespace rt;
 
@@ -46,46 +48,29 @@ public:
     }
 };
 
-// A canvas the size of the screen: widget positions are canvas units from the screen's centre.
-struct Layout {
-    std::map<uint32_t, Vec2> halfSizes;  // canvas units, by object slot
-    static float Ppu() { return static_cast<float>(Screen::height) / 1080.0f; }
-    static Vec2 ScreenOf(Vec2 canvas) {
-        return {Screen::width * 0.5f + canvas.x * Ppu(), Screen::height * 0.5f - canvas.y * Ppu()};
-    }
-    bool RectOf(const GameObject* o, WidgetRect& r) const {
-        auto it = halfSizes.find(o->id().index);
-        if (it == halfSizes.end()) return false;
-        r.centre = ScreenOf(o->position().xy());
-        r.halfSize = it->second * Ppu();
-        r.pixelsPerUnit = Ppu();
-        return true;
-    }
-};
-
+// Widgets on a real canvas (1080 canvas units high), laid out and hit-tested by engine/ui.
 struct InputWidgetTest : ::testing::Test {
     Driver driver;
-    Layout layout;
-    GameObject* canvas = World::Create("Canvas");
+    GameObject* canvas = MakeCanvas();
     GameObject* camera = World::Create("Main Camera");
     SteeringProbe* steering = camera->AddComponent<SteeringProbe>();
 
-    InputWidgetTest() {
-        WidgetTouch::rectOf = [this](const GameObject* o, WidgetRect& r) { return layout.RectOf(o, r); };
+    ~InputWidgetTest() override { WidgetTouch::touches = nullptr; }
+    static GameObject* MakeCanvas() {
+        GameObject* c = World::Create("Canvas");
+        c->AddComponent<Canvas>();
+        return c;
     }
-    ~InputWidgetTest() override {
-        WidgetTouch::rectOf = nullptr;
-        WidgetTouch::touches = nullptr;
-        WidgetTouch::reaches = nullptr;
-    }
-    GameObject* Widget(const std::string& name, Vec2 at, Vec2 halfSize, GameObject* parent = nullptr) {
+    GameObject* Place(const std::string& name, Vec2 at, Vec2 size, GameObject* parent = nullptr) {
         GameObject* o = World::Create(name, parent ? parent : canvas);
         o->SetLocalPosition(Vec3(at, 0));
-        layout.halfSizes[o->id().index] = halfSize;
+        o->AddComponent<Widget>()->size = size;
         return o;
     }
-    ArrowButton* Arrow(const std::string& name, Vec2 at, const std::string& axis, float value) {
-        GameObject* o = Widget(name, at, {60, 60});
+    ArrowButton* Arrow(const std::string& name, Vec2 at, const std::string& axis, float value,
+                       GameObject* parent = nullptr) {
+        GameObject* o = Place(name, at, {120, 120}, parent);
+        o->AddComponent<Image>();
         auto* a = o->AddComponent<ArrowButton>();
         a->axis = axis;
         a->value = value;
@@ -93,7 +78,8 @@ struct InputWidgetTest : ::testing::Test {
         a->onRelease = {{ObjectRef(camera), "ArrowButtonReleased", {}}};
         return a;
     }
-    Vec2 At(const std::string& name) { return Layout::ScreenOf(World::FindByName(name)->position().xy()); }
+    Vec2 At(const std::string& name) { return driver.ScreenPointOf(World::FindByName(name)); }
+    static float Ppu() { return static_cast<float>(Screen::height) / 1080.0f; }
     static float H() { return VirtualInput::GetAxis("Horizontal"); }
     static float V() { return VirtualInput::GetAxis("Vertical"); }
 };
@@ -123,7 +109,7 @@ TEST_F(InputWidgetTest, ArrowButtonsDriveTheirAxisToExactlyTheirValueWhileHeld) 
         EXPECT_EQ(steering->calls, (std::vector<std::string>{std::string("pressed ") + c.button, "released"}));
     }
     steering->calls.clear();
-    driver.ScreenDown(Layout::ScreenOf({0, 0}));  // nothing there
+    driver.ScreenDown(At("Canvas"));  // nothing there
     EXPECT_EQ(H(), 0.0f);
     EXPECT_TRUE(steering->calls.empty());
     driver.ScreenUp();
@@ -163,10 +149,8 @@ TEST_F(InputWidgetTest, TwoArrowButtonsAtOnceOnBothAxes) {
 }
 
 TEST_F(InputWidgetTest, ArrowPanelHiddenWhileHeldLetsGo) {
-    GameObject* panel = Widget("ArrowPanel", {0, 0}, {0, 0});
-    GameObject* button = Widget("Right", {-550, -350}, {60, 60}, panel);
-    auto* a = button->AddComponent<ArrowButton>();
-    a->onRelease = {{ObjectRef(camera), "ArrowButtonReleased", {}}};
+    GameObject* panel = Place("ArrowPanel", {0, 0}, {1920, 1080});
+    Arrow("Right", {-550, -350}, "Horizontal", 1, panel)->onPress.clear();
     driver.ScreenDown(At("Right"));
     ASSERT_EQ(H(), 1.0f);
     panel->SetActive(false);
@@ -180,12 +164,13 @@ TEST_F(InputWidgetTest, ArrowPanelHiddenWhileHeldLetsGo) {
 }
 
 TEST_F(InputWidgetTest, JoystickStaysWithinItsRingAndSpringsBack) {
-    GameObject* ring = Widget("Joystick", {-600, -300}, {150, 150});
-    GameObject* knob = World::Create("Knob", ring);
+    GameObject* ring = Place("Joystick", {-600, -300}, {300, 300});
+    GameObject* knob = Place("Knob", {0, 0}, {100, 100}, ring);
+    knob->AddComponent<Image>();
     auto* stick = ring->AddComponent<Joystick>();
     stick->returnTime = 0.1f;
     Vec2 centre = At("Joystick");
-    float ppu = Layout::Ppu();
+    float ppu = Ppu();
 
     driver.ScreenDown(centre);
     EXPECT_EQ(H(), 0.0f);
@@ -215,14 +200,19 @@ TEST_F(InputWidgetTest, JoystickStaysWithinItsRingAndSpringsBack) {
     EXPECT_GT(knob->localPosition().Length(), 1) << "the knob is still on its way back";
     driver.Seconds(0.15f);
     EXPECT_EQ(knob->localPosition(), Vec3(0, 0, 0));
-    // A press outside the ring does not take the joystick.
-    driver.ScreenDown(centre + Vec2(200, 0));
+    // A press outside the ring does not take the joystick; one on the knob does.
+    driver.ScreenDown(centre + Vec2(200 * ppu, 0));
+    EXPECT_EQ(H(), 0.0f);
+    driver.ScreenUp();
+    driver.ScreenDown(centre + Vec2(40 * ppu, 0));
+    EXPECT_NEAR(H(), 40.0f / 150, 1e-5);
+    driver.ScreenUp();
     EXPECT_EQ(H(), 0.0f);
     driver.ScreenUp();
 }
 
 TEST_F(InputWidgetTest, PushButtonWentDownAndWentUpLastOneFrameEach) {
-    GameObject* shoot = Widget("ShootButton", {700, -350}, {80, 80});
+    GameObject* shoot = Place("ShootButton", {700, -350}, {160, 160});
     shoot->AddComponent<PushButton>()->button = "Shoot";
     auto* probe = camera->AddComponent<ShootProbe>();
     driver.Step();
@@ -277,31 +267,41 @@ TEST_F(InputWidgetTest, KeysFeedTheSameAxesAndButtons) {
     EXPECT_EQ(H(), 0.0f);
 }
 
-TEST_F(InputWidgetTest, CoveredOrUnplacedWidgetsAreNotPressed) {
-    Arrow("Right", {-550, -350}, "Horizontal", 1);
-    WidgetTouch::reaches = [](const GameObject*, Vec2) { return false; };  // a popup covers it
+TEST_F(InputWidgetTest, CoveredLockedOrUnplacedWidgetsAreNotPressed) {
+    GameObject* panel = Place("ArrowPanel", {0, 0}, {1920, 1080});
+    Arrow("Right", {-550, -350}, "Horizontal", 1, panel);
+    GameObject* popup = Place("Popup", {0, 0}, {1600, 1000});  // drawn above the panel
+    popup->AddComponent<Image>();
     driver.ScreenDown(At("Right"));
-    EXPECT_EQ(H(), 0.0f);
+    EXPECT_EQ(H(), 0.0f) << "the popup catches the touch";
     driver.ScreenUp();
-    WidgetTouch::reaches = nullptr;
-    WidgetTouch::rectOf = nullptr;  // no screen layout at all: warned about, never a crash
-    Log::Clear();
+    EXPECT_TRUE(steering->calls.empty());
+    popup->SetActive(false);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->interactable = false;
     driver.ScreenDown(At("Right"));
-    EXPECT_EQ(H(), 0.0f);
-    EXPECT_TRUE(Log::Contains("on-screen controls cannot be pressed"));
+    EXPECT_EQ(H(), 0.0f) << "a locked canvas group";
+    driver.ScreenUp();
+    group->interactable = true;
+    driver.ScreenDown(At("Right"));
+    EXPECT_EQ(H(), 1.0f);
+    EXPECT_TRUE(UI::IsPointerOverWidget()) << "scripts see the touch is on a widget";
+    driver.ScreenUp();
+    // Off any canvas a widget has no place on screen.
+    GameObject* loose = World::Create("Loose");
+    loose->AddComponent<ArrowButton>()->axis = "Vertical";
+    driver.ScreenDown(driver.ScreenPointOf(loose));
+    EXPECT_EQ(V(), 0.0f);
     driver.ScreenUp();
 }
 
 TEST_F(InputWidgetTest, ScenesWireArrowButtonsToTheLevelScript) {
     SceneLoader::LoadFile(std::string(RT_TEST_DIR) + "/physics/arrow_scene.json");
     driver.Step();
-    GameObject* left = World::FindPath("Canvas/ArrowPanel/Left");
-    ASSERT_NE(left, nullptr);
-    layout.halfSizes[left->id().index] = {60, 60};
     auto* script = World::FindByName("Main Camera")->GetComponent<SteeringProbe>();
-    driver.ScreenDown(Layout::ScreenOf(left->position().xy()));
+    driver.PressWidget("Canvas/ArrowPanel/Left");
     EXPECT_EQ(H(), -1.0f);
-    driver.ScreenUp();
+    driver.ReleaseWidget();
     EXPECT_EQ(script->calls, (std::vector<std::string>{"pressed Left", "released"}));
     auto* stick = World::FindByName("Joystick")->GetComponent<Joystick>();
     EXPECT_EQ(stick->horizontalAxis, "MoveX");
