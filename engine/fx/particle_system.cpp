@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fx/particle_drawing.h"
 #include "engine/platform/log.h"
+#include "engine/render/sprite_cache.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
@@ -90,12 +90,15 @@ void ParticleSystem::Prepare() {
     }
     shapes_ = sprites;
     if (shapes_.empty() && !sprite.empty()) shapes_.push_back(sprite);
+    shapeAspect_.clear();
+    for (const SpriteRef& shape : shapes_) {
+        Vec2 px;
+        bool ok = SpriteCache::NaturalSize(shape.path, px) && px.x > 0 && px.y > 0;
+        shapeAspect_.push_back(ok ? px.y / px.x : 0.0f);
+    }
 }
 
-void ParticleSystem::Awake() {
-    Prepare();
-    drawable_ = RegisterParticleDrawing(this);
-}
+void ParticleSystem::Awake() { Prepare(); }
 
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play(false);
@@ -106,8 +109,6 @@ void ParticleSystem::OnDisable() {
     fresh_ = false;
     particles_.clear();
 }
-
-void ParticleSystem::OnDestroy() { drawable_.reset(); }
 
 std::vector<ParticleSystem*> ParticleSystem::WithChildren(bool withChildren) {
     if (!withChildren || !gameObject()) return {this};
@@ -148,7 +149,12 @@ void ParticleSystem::Spawn(Vec2 at, float age) {
     Particle p;
     p.lifetime = Random::Range(std::min(lifetime.x, lifetime.y), std::max(lifetime.x, lifetime.y));
     float worldTurn = gameObject() ? gameObject()->rotation() : 0.0f;
-    float angle = (direction + worldTurn + Random::Range(-0.5f, 0.5f) * spread) * kDegToRad;
+    // A mirrored object (a truck facing left) mirrors where its effects point.
+    Vec3 scale = gameObject() ? gameObject()->lossyScale() : Vec3{1, 1, 1};
+    float aim = direction;
+    if (scale.x < 0) aim = 180 - aim;
+    if (scale.y < 0) aim = -aim;
+    float angle = (aim + worldTurn + Random::Range(-0.5f, 0.5f) * spread) * kDegToRad;
     float v = Random::Range(std::min(speed.x, speed.y), std::max(speed.x, speed.y));
     p.velocity = {std::cos(angle) * v, std::sin(angle) * v};
     Vec2 offset;
@@ -285,6 +291,19 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
     if (fadeIn > 0) alpha *= std::min(1.0f, u / fadeIn);
     if (fadeOut > 0) alpha *= std::clamp((1.0f - u) / fadeOut, 0.0f, 1.0f);
     return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha};
+}
+
+void ParticleSystem::Draw(DrawContext& context) {
+    for (const Particle& p : particles_) {
+        Color c = ColorOf(p);
+        float s = SizeOf(p);
+        if (c.a <= 0.002f || s <= 0) continue;
+        size_t shape = p.sprite < 0 ? shapes_.size() : static_cast<size_t>(p.sprite);
+        if (shape < shapes_.size() && shapeAspect_[shape] > 0)
+            context.DrawSprite(shapes_[shape].path, p.position, {s, s * shapeAspect_[shape]}, p.rotation, c);
+        else
+            context.FillCircle(p.position, s * 0.5f, c);
+    }
 }
 
 RT_REGISTER(ParticleSystem);

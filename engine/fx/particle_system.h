@@ -9,11 +9,13 @@
 // A cycle lasts `duration` seconds: the burst is emitted when it begins and `rate` particles per
 // second stream during it; `loop` starts the next cycle when one ends. Particles live in world
 // space: moving the object moves where new particles start, not the ones already flying.
-// Simulation runs after the frame update on scaled time and draws through the render module.
+// Simulation runs after the frame update on scaled time; the render module draws the particles
+// with the world's sprites, by draw layer and order.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/draw_context.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 
@@ -31,7 +33,7 @@ struct Particle {
     int sprite = -1;     // index into the sprite list, -1 for the drawn circle
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public Drawable {
     RT_COMPONENT(ParticleSystem)
 public:
     // Look.
@@ -75,7 +77,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void LateUpdate() override;
     Color* TintColor() override { return &tint; }
 
@@ -103,6 +104,11 @@ public:
     Color ColorOf(const Particle& p) const;
     const std::vector<SpriteRef>& shapes() const { return shapes_; }
 
+    // Drawing: sprites (a soft circle where a picture is missing), by layer and order.
+    int DrawLayerIndex() const override { return DrawLayers::Index(layer); }
+    int DrawOrder() const override { return order; }
+    void Draw(DrawContext& context) override;
+
 private:
     void Spawn(Vec2 at, float age);
     void Step(Particle& p, float dt) const;
@@ -112,6 +118,7 @@ private:
     std::vector<Particle> particles_;
     std::vector<Color> paletteColors_;
     std::vector<SpriteRef> shapes_;
+    std::vector<float> shapeAspect_;  // height / width of each shape; 0 when the file is missing
     bool prepared_ = false;
     bool playing_ = false;
     bool fresh_ = false;        // Play happened since the last step: the burst is due now
@@ -120,7 +127,6 @@ private:
     double rateAccumulator_ = 0;
     Vec2 lastEmitterPos_;
     size_t emittedTotal_ = 0;
-    std::shared_ptr<void> drawable_;  // registration with the render module
 };
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include "../support/probe.h"
 #include "engine/driver.h"
 #include "engine/fx/animator.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -98,7 +99,9 @@ TEST_F(AnimatorTest, DrivesEveryKindOfPropertyOnChildrenByPath) {
     GameObject* hook = World::Create("Hook", arm);
     GameObject* light = World::Create("Light", object);
     auto* probe = hook->AddComponent<ProbeScript>();
+    auto* picture = arm->AddComponent<SpriteRenderer>();
     animator->UseClip(MakeClip(R"({"length": 1, "curves": [
+        {"path": "Arm", "property": "sprite", "keys": [[0, "common/hint-arrow.svg"], [0.5, "common/hint-hand.svg"]]},
         {"path": "Arm", "property": "position", "keys": [[0, [0, 0]], [1, [2, 4]]]},
         {"path": "Arm", "property": "scale", "keys": [[0, 1], [1, 3]]},
         {"path": "Arm/Hook", "property": "color", "keys": [[0, "#000000"], [1, "#FFFFFF80"]]},
@@ -107,7 +110,11 @@ TEST_F(AnimatorTest, DrivesEveryKindOfPropertyOnChildrenByPath) {
     ]})"), false);
     animator->Advance(0);
     EXPECT_FALSE(light->activeSelf());
-    animator->Advance(0.5f);
+    EXPECT_EQ(picture->sprite.path, "common/hint-arrow.svg");
+    animator->Advance(0.49f);
+    EXPECT_EQ(picture->sprite.path, "common/hint-arrow.svg");  // pictures change in steps
+    animator->Advance(0.01f);
+    EXPECT_EQ(picture->sprite.path, "common/hint-hand.svg");
     EXPECT_EQ(arm->localPosition(), Vec3(1, 2, 0));
     EXPECT_EQ(arm->localScale(), Vec3(2, 2, 1));
     EXPECT_NEAR(probe->tint.r, 0.5f, 1e-5);

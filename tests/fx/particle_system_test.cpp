@@ -200,10 +200,24 @@ TEST_F(ParticleTest, MotionGravityDirectionAndSpread) {
         EXPECT_NEAR(p.position.y, 2 * 0.5f - 0.5f * 10 * 0.25f, 0.03f);
     }
 
+    // A mirrored parent (a truck facing left) mirrors the direction: dust still goes behind it.
     ps->Clear();
     ps->Stop();
+    GameObject* truck = World::Create("Truck");
+    truck->SetLocalScale({-1, 1, 1});
+    object->SetRotation(0);
+    object->SetParent(truck, false);
     ps->gravity = 0;
-    ps->spread = 90;  // up, give or take 45 degrees
+    ps->Play();
+    ps->Simulate(0);
+    for (auto& p : ps->particles()) EXPECT_NEAR(p.velocity.x, -2, 1e-4);
+    object->SetParent(nullptr, false);
+    truck->SetLocalScale({1, 1, 1});
+
+    ps->Clear();
+    ps->Stop();
+    ps->spread = 90;
+    object->SetRotation(90);  // up, give or take 45 degrees
     ps->Play();
     ps->Simulate(0);
     for (auto& p : ps->particles()) {
