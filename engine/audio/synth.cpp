@@ -1,12 +1,15 @@
 #include "engine/audio/synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -88,10 +91,36 @@ inline double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
-inline float Oscillator(Wave wave, double phase, double dt) {
+// One cycle of a sine in a table, read with linear interpolation: far cheaper than std::sin and
+// well below what 16-bit output can tell apart.
+class SineTable {
+public:
+    static constexpr int kSize = 4096;
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i)
+            table_[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSize));
+    }
+    float operator()(double phase) const {  // phase in [0, 1)
+        double x = phase * kSize;
+        int i = static_cast<int>(x);
+        float f = static_cast<float>(x - i);
+        return table_[i] + (table_[i + 1] - table_[i]) * f;
+    }
+
+private:
+    float table_[kSize + 1];
+};
+
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
+
+template <Wave wave>
+inline float Oscillator(double phase, double dt) {
     switch (wave) {
         case Wave::Sine:
-            return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+            return Sine()(phase);
         case Wave::Triangle:
             return static_cast<float>(4.0 * std::abs(phase - 0.5) - 1.0);
         case Wave::Saw:
@@ -99,7 +128,9 @@ inline float Oscillator(Wave wave, double phase, double dt) {
         case Wave::Square: {
             double v = phase < 0.5 ? 1.0 : -1.0;
             v += PolyBlep(phase, dt);
-            v -= PolyBlep(std::fmod(phase + 0.5, 1.0), dt);
+            double half = phase + 0.5;
+            if (half >= 1.0) half -= 1.0;
+            v -= PolyBlep(half, dt);
             return static_cast<float>(v);
         }
         case Wave::Noise:
@@ -108,28 +139,42 @@ inline float Oscillator(Wave wave, double phase, double dt) {
     return 0;
 }
 
-// The note envelope at `t` seconds after the note began; the note is held for `gate` seconds.
-float Envelope(const Voice& v, double t, double gate) {
-    double a = std::max(0.002, static_cast<double>(v.attack));
-    auto held = [&](double u) {
-        if (u < a) {
-            double x = u / a;
-            return 0.5 - 0.5 * std::cos(std::numbers::pi * x);  // soft start
+// The note envelope: a soft (S-shaped) attack, a straight decay to the sustain level, held while
+// the note is held, then a release that eases out to silence.
+class Envelope {
+public:
+    Envelope(const Voice& v, double gate)
+        : attack_(std::max(0.002, static_cast<double>(v.attack))),
+          decay_(v.decay),
+          sustain_(v.sustain),
+          release_(std::max(0.005, static_cast<double>(v.release))),
+          gate_(gate),
+          atGate_(Held(gate)) {}
+    float operator()(double t) const {
+        if (t < gate_) return static_cast<float>(Held(t));
+        double x = (t - gate_) / release_;
+        if (x >= 1.0) return 0.0f;
+        double fall = 1.0 - x;
+        return static_cast<float>(atGate_ * fall * fall);
+    }
+
+private:
+    double Held(double u) const {
+        if (u < attack_) {
+            double x = u / attack_;
+            return x * x * (3.0 - 2.0 * x);
         }
-        if (u < a + v.decay) return 1.0 + (v.sustain - 1.0) * (u - a) / v.decay;
-        return static_cast<double>(v.sustain);
-    };
-    if (t < gate) return static_cast<float>(held(t));
-    double r = std::max(0.005, static_cast<double>(v.release));
-    double x = (t - gate) / r;
-    if (x >= 1.0) return 0.0f;
-    double fall = 1.0 - x;
-    return static_cast<float>(held(gate) * fall * fall);
-}
+        if (u < attack_ + decay_) return 1.0 + (sustain_ - 1.0) * (u - attack_) / decay_;
+        return sustain_;
+    }
+    double attack_, decay_, sustain_, release_, gate_, atGate_;
+};
 
 float TremoloGain(const Modulation& m, double t) {
     if (m.depth <= 0 || m.rate <= 0) return 1.0f;
-    return static_cast<float>(1.0 - m.depth * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * m.rate * t)));
+    double cycle = m.rate * t;
+    cycle -= std::floor(cycle);
+    return static_cast<float>(1.0 - m.depth * (0.5 - 0.5 * Sine()(cycle < 0.75 ? cycle + 0.25 : cycle - 0.75)));
 }
 
 struct Event {
@@ -138,8 +183,12 @@ struct Event {
     float freq;   // Hz
 };
 
+// How long an event sounds: its hold and release; a voice that decays to nothing (sustain 0)
+// falls silent after its attack and decay even if the note is held longer.
 double EventLength(const Voice& v, const Event& e) {
-    return e.gate + std::max(0.005, static_cast<double>(v.release));
+    double held = e.gate + std::max(0.005, static_cast<double>(v.release));
+    if (v.sustain > 0) return held;
+    return std::min(held, std::max(0.002, static_cast<double>(v.attack)) + v.decay);
 }
 
 std::vector<Event> VoiceEvents(const Voice& v, double seconds, bool loop, Rng& rng) {
@@ -173,42 +222,78 @@ std::vector<Event> VoiceEvents(const Voice& v, double seconds, bool loop, Rng& r
     return events;
 }
 
+inline float Oscillator(Wave wave, double phase, double dt) {
+    switch (wave) {
+        case Wave::Sine: return Oscillator<Wave::Sine>(phase, dt);
+        case Wave::Triangle: return Oscillator<Wave::Triangle>(phase, dt);
+        case Wave::Saw: return Oscillator<Wave::Saw>(phase, dt);
+        case Wave::Square: return Oscillator<Wave::Square>(phase, dt);
+        case Wave::Noise: return 0;
+    }
+    return 0;
+}
+
+// 2^x for the small exponents of a vibrato (|x| <= 1), without a library call per sample.
+inline double Exp2Small(double x) {
+    double y = x * std::numbers::ln2;
+    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6 + y * (1.0 / 24 + y * (1.0 / 120 + y / 720)))));
+}
+
 // Renders one note (or hit) of a voice into `buf`, starting at its clip time.
-void RenderEvent(const Voice& v, const Event& e, double clipSeconds, Rng& rng,
-                 std::vector<float>& buf) {
+template <Wave wave>
+void RenderEventOf(const Voice& v, const Event& e, Rng& rng, std::vector<float>& buf) {
     const double length = EventLength(v, e);
     const size_t first = static_cast<size_t>(std::lround(e.t0 * kSampleRate));
     const size_t count = static_cast<size_t>(std::ceil(length * kSampleRate));
     if (first + count > buf.size()) buf.resize(first + count, 0.0f);
-    const bool noiseWave = v.wave == Wave::Noise;
-    const bool slides = v.slide != 0;
+    constexpr bool noiseWave = wave == Wave::Noise;
     const bool wobbles = v.vibrato.depth > 0 && v.vibrato.rate > 0;
+    const bool tremolo = v.tremolo.depth > 0 && v.tremolo.rate > 0;
+    const Envelope envelope(v, e.gate);
+    // The slide moves the pitch (a noise voice: its cutoff) by `slide` semitones over the note,
+    // one constant factor per sample.
+    const double slideStep = std::exp2(v.slide / (12.0 * length * kSampleRate));
+    const double vibratoStep = v.vibrato.rate / kSampleRate;
     LowPass noiseFilter;
-    float filterBase = noiseWave ? v.cutoff : v.noiseCutoff;
+    const float filterBase = noiseWave ? v.cutoff : v.noiseCutoff;
     noiseFilter.Set(filterBase);
-    double phase = 0;
-    (void)clipSeconds;
+    double phase = 0, slide = 1.0, vibratoPhase = 0;
+    float* out = buf.data() + first;
+    constexpr double kSampleTime = 1.0 / kSampleRate;
     for (size_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / kSampleRate;
-        double ratio = 1.0;
-        if (slides) ratio = std::exp2(v.slide * std::min(1.0, t / length) / 12.0);
-        if (wobbles)
-            ratio *= std::exp2(v.vibrato.depth *
-                               std::sin(2.0 * std::numbers::pi * v.vibrato.rate * t) / 12.0);
+        double t = static_cast<double>(i) * kSampleTime;
+        double ratio = slide;
+        slide *= slideStep;
+        if (wobbles) {
+            ratio *= Exp2Small(v.vibrato.depth * Sine()(vibratoPhase) / 12.0);
+            vibratoPhase += vibratoStep;
+            if (vibratoPhase >= 1.0) vibratoPhase -= 1.0;
+        }
         float sample;
-        if (noiseWave) {
-            if (slides && (i & 15) == 0) noiseFilter.Set(static_cast<float>(filterBase * ratio));
+        if constexpr (noiseWave) {
+            if (v.slide != 0 && (i & 15) == 0) noiseFilter.Set(static_cast<float>(filterBase * ratio));
             sample = noiseFilter.Process(rng.Signed());
         } else {
             double dt = e.freq * ratio / kSampleRate;
-            sample = Oscillator(v.wave, phase, dt);
+            sample = Oscillator<wave>(phase, dt);
             phase += dt;
-            phase -= std::floor(phase);
+            if (phase >= 1.0) phase -= std::floor(phase);
             if (v.noise > 0)
                 sample = sample * (1.0f - v.noise) + v.noise * 2.0f * noiseFilter.Process(rng.Signed());
         }
-        double clipT = e.t0 + t;
-        buf[first + i] += sample * Envelope(v, t, e.gate) * TremoloGain(v.tremolo, clipT);
+        float level = envelope(t);
+        if (tremolo) level *= TremoloGain(v.tremolo, e.t0 + t);
+        out[i] += sample * level;
+    }
+}
+
+void RenderEvent(const Voice& v, const Event& e, Rng& rng, std::vector<float>& buf) {
+    switch (v.wave) {
+        case Wave::Sine: return RenderEventOf<Wave::Sine>(v, e, rng, buf);
+        case Wave::Triangle: return RenderEventOf<Wave::Triangle>(v, e, rng, buf);
+        case Wave::Saw: return RenderEventOf<Wave::Saw>(v, e, rng, buf);
+        case Wave::Square: return RenderEventOf<Wave::Square>(v, e, rng, buf);
+        case Wave::Noise: return RenderEventOf<Wave::Noise>(v, e, rng, buf);
     }
 }
 
@@ -234,8 +319,10 @@ std::vector<float> RenderHeldLoop(const Voice& src, size_t loopSamples, Rng& rng
         for (size_t i = 0; i < loopSamples; ++i) {
             double t = static_cast<double>(i) / kSampleRate;
             double f = v.pitch;
-            if (v.vibrato.depth > 0 && v.vibrato.rate > 0)
-                f *= std::exp2(v.vibrato.depth * std::sin(2.0 * std::numbers::pi * v.vibrato.rate * t) / 12.0);
+            if (v.vibrato.depth > 0 && v.vibrato.rate > 0) {
+                double cycle = v.vibrato.rate * t;
+                f *= std::exp2(v.vibrato.depth * Sine()(cycle - std::floor(cycle)) / 12.0);
+            }
             freq[i] = f;
             cycles += f / kSampleRate;
         }
@@ -599,50 +686,119 @@ Bank LoadBankFile(const std::string& path) {
     return ParseBankText(ss.str(), path);
 }
 
-std::vector<float> Synthesize(const ClipDesc& clip) {
-    const double seconds = ClipSeconds(clip);
-    const size_t length = std::max<size_t>(1, static_cast<size_t>(std::lround(seconds * kSampleRate)));
-    std::vector<float> out(length, 0.0f);
-    const uint64_t seed = HashName(clip.name);
+namespace {
 
-    for (size_t vi = 0; vi < clip.voices.size(); ++vi) {
-        const Voice& v = clip.voices[vi];
-        Rng rng(seed + vi * 7919);
-        std::vector<float> buf;
-        if (clip.loop && v.sustained()) {
-            buf = RenderHeldLoop(v, length, rng);
-        } else {
-            // Loop clips keep their events' tails and fold them onto the start below.
-            double span = clip.loop ? static_cast<double>(length) / kSampleRate : seconds;
-            buf.assign(length, 0.0f);
-            for (const Event& e : VoiceEvents(v, span, clip.loop, rng)) RenderEvent(v, e, span, rng, buf);
-            if (v.wave != Wave::Noise && v.cutoff < kSampleRate * 0.45f) {
-                if (clip.loop) buf.resize(buf.size() + kSampleRate / 10, 0.0f);  // filter ring-out
-                LowPass lp;
-                lp.Set(v.cutoff);
-                for (float& x : buf) x = lp.Process(x);
-            }
-        }
-        for (size_t i = 0; i < buf.size(); ++i) {
-            if (clip.loop) out[i % length] += buf[i] * v.mix;
-            else if (i < length) out[i] += buf[i] * v.mix;
+size_t ClipSamples(const ClipDesc& clip) {
+    return std::max<size_t>(1, static_cast<size_t>(std::lround(ClipSeconds(clip) * kSampleRate)));
+}
+
+// One voice of a clip, already folded to the clip's length and scaled by its mix.
+std::vector<float> RenderVoice(const ClipDesc& clip, size_t vi) {
+    const size_t length = ClipSamples(clip);
+    const Voice& v = clip.voices[vi];
+    Rng rng(HashName(clip.name) + vi * 7919);
+    std::vector<float> buf;
+    if (clip.loop && v.sustained()) {
+        buf = RenderHeldLoop(v, length, rng);
+    } else {
+        // Loop clips keep their events' tails and fold them onto the start below.
+        double span = clip.loop ? static_cast<double>(length) / kSampleRate : ClipSeconds(clip);
+        buf.assign(length, 0.0f);
+        for (const Event& e : VoiceEvents(v, span, clip.loop, rng)) RenderEvent(v, e, rng, buf);
+        // A sine has no overtones to soften; noise voices filter their own noise.
+        if (v.wave != Wave::Noise && v.wave != Wave::Sine && v.cutoff < kSampleRate * 0.45f) {
+            if (clip.loop) buf.resize(buf.size() + kSampleRate / 10, 0.0f);  // filter ring-out
+            LowPass lp;
+            lp.Set(v.cutoff);
+            for (float& x : buf) x = lp.Process(x);
         }
     }
+    std::vector<float> out(length, 0.0f);
+    // A loop folds whatever rings past its end back onto its start.
+    for (size_t lap = 0; lap < buf.size() && (lap == 0 || clip.loop); lap += length) {
+        size_t n = std::min(length, buf.size() - lap);
+        const float* src = buf.data() + lap;
+        for (size_t i = 0; i < n; ++i) out[i] += src[i] * v.mix;
+    }
+    return out;
+}
 
+// Mixed voices -> the finished clip: at rest at both ends (one-shots), normalised to its gain.
+void Finish(const ClipDesc& clip, std::vector<float>& out) {
+    const size_t length = out.size();
     if (!clip.loop) {
-        // Start and end at rest, whatever the voices do.
         size_t in = std::min<size_t>(kSampleRate / 1000, length / 4);
         size_t fade = std::min<size_t>(kSampleRate / 100, length / 4);
         for (size_t i = 0; i < in; ++i) out[i] *= static_cast<float>(i) / static_cast<float>(in);
         for (size_t i = 0; i < fade; ++i) out[length - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
-
     float peak = 0;
     for (float x : out) peak = std::max(peak, std::abs(x));
     if (!(peak > 1e-6f)) throw BankError("", clip.name, "", "synthesises to silence");
     float scale = std::pow(10.0f, clip.gain / 20.0f) / peak;
     for (float& x : out) x *= scale;
+}
+
+}  // namespace
+
+std::vector<float> Synthesize(const ClipDesc& clip) {
+    std::vector<float> out(ClipSamples(clip), 0.0f);
+    for (size_t vi = 0; vi < clip.voices.size(); ++vi) {
+        std::vector<float> voice = RenderVoice(clip, vi);
+        for (size_t i = 0; i < out.size(); ++i) out[i] += voice[i];
+    }
+    Finish(clip, out);
     return out;
+}
+
+std::vector<std::vector<float>> SynthesizeAll(const Bank& bank, unsigned threads) {
+    struct Task {
+        size_t clip, voice;
+        double cost;
+    };
+    std::vector<Task> tasks;
+    for (size_t c = 0; c < bank.clips.size(); ++c)
+        for (size_t v = 0; v < bank.clips[c].voices.size(); ++v)
+            tasks.push_back({c, v, ClipSeconds(bank.clips[c])});
+    // Longest first, so that no long voice starts last.
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.cost > b.cost; });
+    std::vector<std::vector<std::vector<float>>> voices(bank.clips.size());
+    for (size_t c = 0; c < bank.clips.size(); ++c) voices[c].resize(bank.clips[c].voices.size());
+
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < tasks.size();) {
+            try {
+                voices[tasks[i].clip][tasks[i].voice] = RenderVoice(bank.clips[tasks[i].clip], tasks[i].voice);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    threads = std::clamp<unsigned>(threads, 1, static_cast<unsigned>(std::max<size_t>(1, tasks.size())));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+
+    std::vector<std::vector<float>> clips(bank.clips.size());
+    for (size_t c = 0; c < bank.clips.size(); ++c) {
+        std::vector<float>& out = clips[c];
+        out.assign(ClipSamples(bank.clips[c]), 0.0f);
+        for (const std::vector<float>& voice : voices[c])
+            for (size_t i = 0; i < out.size(); ++i) out[i] += voice[i];
+        voices[c].clear();
+        try {
+            Finish(bank.clips[c], out);
+        } catch (const BankError& e) {
+            throw BankError(bank.file, e.clip, e.field, e.problem);
+        }
+    }
+    return clips;
 }
 
 std::vector<int16_t> ToPcm16(const std::vector<float>& samples) {

@@ -108,6 +108,9 @@ float ClipSeconds(const ClipDesc& clip);
 // Synthesises a clip at kSampleRate, mono, normalised to its gain. A looping clip's last sample
 // leads smoothly into its first. Throws BankError (file left empty) for a clip that is silent.
 std::vector<float> Synthesize(const ClipDesc& clip);
+// Every clip of the bank, in the bank's order, its voices shared out over `threads` threads.
+// Gives the same samples as Synthesize on each clip.
+std::vector<std::vector<float>> SynthesizeAll(const Bank& bank, unsigned threads);
 std::vector<int16_t> ToPcm16(const std::vector<float>& samples);
 
 // Levels in dBFS; -inf for silence.

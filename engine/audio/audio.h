@@ -1,0 +1,71 @@
+#pragma once
+// The audio module: the sound bank's clips, the output device (OpenAL Soft) and a record of what
+// was played. Scripts play sounds through AudioSource components (audio_source.h).
+//
+// Playback state is kept in engine time: a source's position moves on by the real frame time
+// (the fixed 1/60 s of a headless run) times its pitch, so headless tests read exactly what a
+// player would hear, whatever the time scale. Headless runs use OpenAL Soft's null backend
+// unless ALSOFT_DRIVERS says otherwise; with --mute the output gain is 0.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class AudioSource;
+
+// One play of a clip: Play() or PlayOneShot() on the source of the object named `object`.
+struct PlayRecord {
+    std::string clip;
+    std::string object;
+    double time = 0;      // scaled seconds since the run began
+    double realTime = 0;  // real seconds since the run began
+    int frame = 0;
+    bool oneShot = false;
+};
+
+class Audio {
+public:
+    // The sound bank (assets/sounds/bank.json), loaded when the engine starts.
+    static bool HasClip(const std::string& name);
+    static float ClipLength(const std::string& name);  // seconds; 0 when there is no such clip
+    static std::vector<std::string> ClipNames();
+    // The clip's samples (44100 Hz mono); synthesised on first use in headless runs, at start
+    // otherwise. Empty when there is no such clip.
+    static const std::vector<int16_t>& ClipPcm(const std::string& name);
+    // Why the bank did not load ("" when it did). A broken bank leaves no clips, so every scene
+    // that names one fails to load with a message naming the clip.
+    static const std::string& LoadError();
+    // Loads and synthesises the whole bank at `path` (default: the assets folder's); throws
+    // synth::BankError (a ContentError) naming the file, clip and field. For content checks.
+    static void CheckBank(const std::string& path = "");
+    // How long synthesising the bank at start took (0 for a headless run, which synthesises
+    // clips when they are first played).
+    static double SynthesisMilliseconds();
+
+    // The output device. Playback state works the same without one.
+    static bool OutputOpen();
+    static bool Muted();
+    static void SetMuted(bool muted);
+
+    // What was played since the engine started, in order.
+    static const std::vector<PlayRecord>& Plays();
+    static void ClearPlays();
+    static int CountPlays(const std::string& clip);
+
+    // Every audio source of the running scene, kept objects included.
+    static std::vector<AudioSource*> Sources(bool includeInactive = true);
+    // One-shots still sounding, over all sources.
+    static int ActiveOneShots();
+
+    // Mixes everything that plays from now on, in engine time, into a 16-bit mono WAV file that
+    // StopRecording (or the engine's shutdown) writes. Returns false when already recording.
+    static bool RecordTo(const std::string& wavPath);
+    static bool StopRecording();  // false when the file cannot be written or nothing recorded
+    static bool Recording();
+
+    // Engine internal: moves every playing sound on by `realSeconds` (after each frame).
+    static void Tick(float realSeconds);
+};
+
+}  // namespace rt
