@@ -1,0 +1,532 @@
+#include "levels/factory_rescue_script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/fx/particle_system.h"
+#include "engine/input/virtual_input.h"
+#include "engine/physics/physics_2d.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "shell/camera_controller_independent_script.h"
+#include "shell/game_manager.h"
+
+using namespace rt;
+
+namespace {
+
+// Every descendant of `o` tagged "tyre" that has a body.
+void CollectTyres(GameObject* o, std::vector<Rigidbody2D*>& out) {
+    for (size_t i = 0; i < o->childCount(); ++i) {
+        GameObject* c = o->GetChild(i);
+        if (c->tag == "tyre")
+            if (auto* rb = c->GetComponent<Rigidbody2D>()) out.push_back(rb);
+        CollectTyres(c, out);
+    }
+}
+
+std::vector<Rigidbody2D*> TyresOf(const ObjectRef& truck) {
+    std::vector<Rigidbody2D*> tyres;
+    if (GameObject* t = truck.get()) CollectTyres(t, tyres);
+    return tyres;
+}
+
+void SetActive(const ObjectRef& o, bool on) {
+    if (GameObject* g = o.get()) g->SetActive(on);
+}
+
+void StopEffect(const ObjectRef& o) {
+    if (GameObject* g = o.get())
+        if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Stop();
+}
+
+}  // namespace
+
+FactoryRescueScript::FactoryRescueScript() {
+    frame.textForm = TextForm::List;
+    frame.cheer = CheerForm::WithEffect;
+    frame.afterCheer = AfterCheer::TaskCounting;
+    frame.writesLevelComplete = true;
+    numberOfTask = 3;
+}
+
+void FactoryRescueScript::Bind(FieldBinder& b) {
+    LevelScript::Bind(b);
+    b.Field("truck", truck);
+    b.Field("maxTruckSpeed", maxTruckSpeed);
+    b.Field("maxTruckPitch", maxTruckPitch);
+    b.Field("minX", minX);
+    b.Field("maxX", maxX);
+    b.Field("rocksToDestroy", rocksToDestroy);
+    b.Field("raceLeftButton", raceLeftButton);
+    b.Field("raceRightButton", raceRightButton);
+    b.Field("fallenTrees", fallenTrees);
+    b.Field("hose", hose);
+    b.Field("hoseMinX", hoseMinX);
+    b.Field("hoseMaxX", hoseMaxX);
+    b.Field("hoseeMinY", hoseeMinY);
+    b.Field("hoseMaxY", hoseMaxY);
+    b.Field("fire", fire);
+    b.Field("fireIndicator", fireIndicator);
+    b.Field("waterHoseSound", waterHoseSound);
+    b.Field("glassBreakSound", glassBreakSound);
+    b.Field("glassPS", glassPS);
+    b.Field("truckSound", truckSound);
+    b.Field("waterPS", waterPS);
+    b.Field("hoseIndicator", hoseIndicator);
+    b.Field("intactWindow", intactWindow);
+    b.Field("brokenWindow", brokenWindow);
+    b.Field("followMachine", followMachine);
+    b.Field("followMargin", followMargin);
+    b.Method("DestroyRocks", [this](ObjectRef rock) { DestroyRocks(rock); });
+}
+
+void FactoryRescueScript::Start() {
+    LevelScript::Start();
+    taskCount = 0;
+    moveCrane = false;
+    gameStart = true;
+    moveTruck = false;
+    raceDown = false;
+    speed = 0;
+    pitch = 1;
+    velocity = 0;
+    stop = true;
+    a = 0;
+    lastPosition = {};
+    // The hose is not held when the level opens, whatever the scene before left behind.
+    CameraControllerIndependentScript::stop = false;
+
+    GameObject* cam = gameObject();
+    minCameraX = cam->position().x;
+    if (auto* cc = CameraControllerIndependentScript::instance.get()) {
+        cc->SetCameraRelatedSettings();
+        minCameraX = cc->minimum_CameraX;
+    }
+    cam->SetPosition(Vec3(minCameraX, cam->position().y, -10));
+
+    AddTextToArray();
+    PlayEffect(truckSound);
+    SetTyresSpin(-360);
+    GameObject* t = truck.get();
+    if (!t) {
+        ShowText();
+        return;
+    }
+    Tween::Move(t, Vec3(-9, t->position().y, 0), GameManager::gameSpeed + 1.5f).OnComplete([this] {
+        GameObject* tr = truck.get();
+        if (!tr) return;
+        truckPosition = tr->position();
+        if (auto* engine = tr->GetComponent<AudioSource>()) engine->Play();
+        SetTyresSpin(0);
+        ShowText();
+    });
+}
+
+// ---- tasks -----------------------------------------------------------------------------------
+
+void FactoryRescueScript::PerformNextTask() {
+    float t = GameManager::gameSpeed;
+    switch (taskCount) {
+        case 0: {
+            if (GameObject* r = raceRightButton.get()) {
+                Vec3 p = r->localPosition();
+                Tween::MoveLocal(r, Vec3(p.x, -320, 0), t);
+            }
+            auto ready = [this] {
+                SetAnimatorEnabled(raceLeftButton.get(), true);
+                SetAnimatorEnabled(raceRightButton.get(), true);
+                gameStart = true;
+                moveTruck = true;
+                EnableCameraController(true);
+            };
+            if (GameObject* l = raceLeftButton.get()) {
+                Vec3 p = l->localPosition();
+                Tween::MoveLocal(l, Vec3(p.x, -320, 0), t).OnComplete(ready);
+            } else {
+                ready();
+            }
+            break;
+        }
+        case 1:
+            MoveArrowPanels(true, [this] {
+                ShowMarkers(true);
+                moveCrane = true;
+                gameStart = true;
+                EnableCameraController(true);
+            });
+            break;
+        case 2:
+            SetAnimatorEnabled(hose.get(), true);
+            SetActive(hoseIndicator, true);
+            stop = false;
+            EnableCameraController(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void FactoryRescueScript::PrepareNextTask(int finished) {
+    float t = GameManager::gameSpeed;
+    GameObject* cam = gameObject();
+    if (finished == 0) {
+        // The truck is done: back to the factory, the crane comes down.
+        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
+            auto texts = [this] {
+                if (GameObject* c = crane.get()) cranePosition = c->position();
+                AddTextToArray();
+                ShowText();
+            };
+            if (GameObject* c = crane.get())
+                Tween::Move(c, Vec3(c->position().x, 6, 0), t).OnComplete(texts);
+            else
+                texts();
+        });
+    } else if (finished == 1) {
+        // The trees are done: the window breaks and the fire starts; the hose comes in.
+        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
+            PlayEffect(glassBreakSound);
+            if (GameObject* g = glassPS.get())
+                if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Play();
+            SetActive(intactWindow, false);
+            SetActive(brokenWindow, true);
+            auto burning = [this, t] {
+                if (GameObject* f = fire.get())
+                    if (auto* crackle = f->GetComponent<AudioSource>()) crackle->Play();
+                auto texts = [this] {
+                    AddTextToArray();
+                    ShowText();
+                };
+                if (GameObject* h = hose.get())
+                    Tween::Move(h, Vec3(2, h->position().y, 0), t).OnComplete(texts);
+                else
+                    texts();
+            };
+            if (GameObject* f = fire.get())
+                Tween::Scale(f, Vec3(1, 1, 1), t - 0.25f).OnComplete(burning);
+            else
+                burning();
+        });
+    } else {
+        LevelScript::PrepareNextTask(finished);
+    }
+}
+
+// ---- every frame -----------------------------------------------------------------------------
+
+void FactoryRescueScript::ContinuousWork() {
+    if (gameStart && moveTruck) {
+        dirX = VirtualInput::GetAxis("Horizontal");
+        GameObject* t = truck.get();
+        if (raceDown) {
+            if (speed < maxTruckSpeed) speed += 0.1f;
+            if (pitch < maxTruckPitch) pitch += 0.1f;
+            velocity -= 10;
+            for (Rigidbody2D* tyre : TyresOf(truck)) tyre->AddTorque(10);
+        } else {
+            speed = 0;
+            pitch = 1;
+            velocity = 0;
+            if (t)
+                for (Rigidbody2D* body : t->GetComponentsInChildren<Rigidbody2D>()) body->AddTorque(-10);
+            for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(velocity);
+        }
+        if (t)
+            if (auto* engine = t->GetComponent<AudioSource>()) engine->pitch = pitch;
+    } else if (gameStart && !moveTruck && moveCrane) {
+        dirX = VirtualInput::GetAxis("Horizontal");
+        dirY = VirtualInput::GetAxis("Vertical");
+        GameObject* c = crane.get();
+        GameObject* hook = c && c->childCount() > 0 ? c->GetChild(0) : nullptr;
+        for (const ObjectRef& tree : fallenTrees) {
+            if (Overlaps(tree.get(), hook)) {
+                LiftTree(tree);
+                break;
+            }
+        }
+    }
+}
+
+void FactoryRescueScript::PhysicsWork(float dt) {
+    if (!gameStart) return;
+    if (moveTruck) {
+        GameObject* t = truck.get();
+        if (!t) return;
+        float x = t->position().x;
+        if (dirX == 1.0f) {
+            if (x < maxX) {
+                for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(velocity);
+                truckPosition = MoveTowards(truckPosition, Vec3(maxX, truckPosition.y, 0), speed * dt);
+                t->SetPosition(truckPosition);
+            } else {
+                raceDown = false;  // stands at the limit until a race button is pressed again
+            }
+        } else if (dirX == -1.0f) {
+            if (x > minX) {
+                for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(-velocity);
+                truckPosition = MoveTowards(truckPosition, Vec3(minX, truckPosition.y, 0), speed * dt);
+                t->SetPosition(truckPosition);
+            } else {
+                raceDown = false;
+            }
+        }
+    } else if (moveCrane) {
+        SteerStep(dt);
+    }
+}
+
+void FactoryRescueScript::LateUpdate() {
+    ChangeFace();
+    if (!followMachine || !gameStart) return;
+    if (moveTruck)
+        KeepInView(truck.get());
+    else if (moveCrane)
+        KeepInView(crane.get());
+}
+
+void FactoryRescueScript::ChangeFace() {
+    GameObject* t = truck.get();
+    if (!t) return;
+    if (dirX == 1.0f || dirX == -1.0f) t->SetLocalScale(Vec3(dirX, 1, 1));
+}
+
+void FactoryRescueScript::KeepInView(const GameObject* machine) {
+    auto* cc = CameraControllerIndependentScript::instance.get();
+    if (!machine || !cc || !cc->isActiveAndEnabled() || cc->onTouchMove) return;
+    GameObject* cam = gameObject();
+    Camera* camera = cam->GetComponent<Camera>();
+    float half = camera ? camera->HalfWidth() : 9.6f;
+    float margin = std::min(followMargin, half * 0.9f);
+    float x = cam->position().x;
+    float mx = machine->position().x;
+    float target = x;
+    if (mx > x + half - margin) target = mx - (half - margin);
+    if (mx < x - half + margin) target = mx + (half - margin);
+    target = std::max(cc->minimum_CameraX, std::min(target, cc->maximum_CameraX));
+    if (target != x) cam->SetPosition(Vec3(target, cam->position().y, cam->position().z));
+}
+
+// ---- race and arrow buttons ------------------------------------------------------------------
+
+void FactoryRescueScript::ArrowButtonPressed(ObjectRef arrowButton) {
+    if (!gameStart) return;
+    GameObject* b = arrowButton.get();
+    if (moveTruck) {
+        PlayClick();
+        SetAnimatorEnabled(b, false);
+        if (b) b->SetLocalScale(Vec3(0.95f, 0.95f, 1));
+        tempButton = arrowButton;
+        raceDown = true;
+    } else if (moveCrane) {
+        PlayClick();
+        PlayLoop(craneSound);
+        if (b) b->SetLocalScale(Vec3(0.95f, 0.95f, 1));
+        tempButton = arrowButton;
+    }
+}
+
+void FactoryRescueScript::ArrowButtonReleased() {
+    if (!gameStart) return;
+    GameObject* b = tempButton.get();
+    if (!b) return;
+    if (moveTruck) {
+        SetAnimatorEnabled(b, true);
+        raceDown = false;
+    }
+    b->SetLocalScale(Vec3(1, 1, 1));
+    tempButton.Reset();
+    StopLoop();
+}
+
+// ---- rocks -----------------------------------------------------------------------------------
+
+void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
+    auto it = std::find(rocksToDestroy.begin(), rocksToDestroy.end(), rock);
+    // A rock reported twice (or something that is no rock) must not end the task again.
+    if (it == rocksToDestroy.end()) return;
+    rocksToDestroy.erase(it);
+    if (!rocksToDestroy.empty()) return;
+
+    gameStart = false;
+    moveTruck = false;
+    for (ObjectRef* r : {&raceLeftButton, &raceRightButton}) {
+        if (GameObject* b = r->get()) {
+            SetAnimatorEnabled(b, false);
+            b->SetLocalScale(Vec3(1, 1, 1));
+        }
+    }
+    if (GameObject* t = truck.get()) PlayEffectAt(completePS, t->position());
+    PlayEffect(completeSound);
+    EnableCameraController(false);
+    if (GameObject* t = truck.get()) t->SetLocalScale(Vec3(1, 1, 1));
+
+    float d = GameManager::gameSpeed;
+    if (GameObject* r = raceRightButton.get()) {
+        Vec3 p = r->localPosition();
+        Tween::MoveLocal(r, Vec3(p.x, -529, 0), d);
+    }
+    auto leave = [this, d] {
+        auto arrived = [this] {
+            if (GameObject* tr = truck.get())
+                if (auto* engine = tr->GetComponent<AudioSource>()) {
+                    engine->Stop();
+                    engine->pitch = 0;
+                }
+            raceDown = false;
+            speed = 0;
+            pitch = 0;
+            velocity = 0;
+            ShowCheerText();
+        };
+        if (GameObject* t = truck.get())
+            Tween::Move(t, Vec3(20, t->position().y, 0), d + 0.5f).OnComplete(arrived);
+        else
+            arrived();
+    };
+    if (GameObject* l = raceLeftButton.get()) {
+        Vec3 p = l->localPosition();
+        Tween::MoveLocal(l, Vec3(p.x, -529, 0), d).OnComplete(leave);
+    } else {
+        leave();
+    }
+}
+
+// ---- trees -----------------------------------------------------------------------------------
+
+void FactoryRescueScript::ShowMarkers(bool show) {
+    for (const ObjectRef& tree : fallenTrees)
+        if (GameObject* t = tree.get())
+            if (t->childCount() > 0) t->GetChild(0)->SetActive(show);
+}
+
+void FactoryRescueScript::LiftTree(ObjectRef tree) {
+    moveCrane = false;
+    ShowMarkers(false);
+    EnableCameraController(false);
+    GameObject* c = crane.get();
+    GameObject* t = tree.get();
+    if (!c || !t) return;
+    float d = GameManager::gameSpeed + 0.5f;
+    Vec3 tp = t->position();
+    Tween::Move(c, Vec3(tp.x, tp.y + 5, 0), d).OnComplete([this, tree, d] {
+        GameObject* cr = crane.get();
+        GameObject* tr = tree.get();
+        if (!cr || !tr) return;
+        GameObject* hook = cr->childCount() > 0 ? cr->GetChild(0) : cr;
+        tr->SetParent(hook, true);
+        if (auto* s = tr->GetComponent<SpriteRenderer>()) s->order = 19;
+        PlayEffectAt(completePS, tr->position());
+        PlayEffect(completeSound);
+        Tween::Move(cr, Vec3(tr->position().x, 12, 0), d).OnComplete([this, tree] {
+            StopLoop();
+            if (GameObject* gone = tree.get()) {
+                gone->SetParent(nullptr, true);
+                gone->SetActive(false);
+            }
+            auto it = std::find(fallenTrees.begin(), fallenTrees.end(), tree);
+            if (it != fallenTrees.end()) fallenTrees.erase(it);
+            GameObject* cr2 = crane.get();
+            if (!fallenTrees.empty() && cr2) {
+                Tween::Move(cr2, Vec3(cr2->position().x, 6, 0), GameManager::gameSpeed).OnComplete([this] {
+                    if (GameObject* c3 = crane.get()) cranePosition = c3->position();
+                    EnableCameraController(true);
+                    ShowMarkers(true);
+                    moveCrane = true;
+                });
+            } else {
+                gameStart = false;
+                MoveArrowPanels(false, [this] { ShowCheerText(); });
+            }
+        });
+    });
+}
+
+// ---- the hose --------------------------------------------------------------------------------
+
+GameObject* FactoryRescueScript::FindPickable(Vec3 point) {
+    GameObject* h = hose.get();
+    return h && BoundsContain(h, point) ? h : nullptr;
+}
+
+void FactoryRescueScript::OnPicked(GameObject* o) {
+    o->SetLocalScale(Vec3(0.5f, 0.5f, 1));
+    if (GameObject* w = waterPS.get())
+        if (auto* ps = w->GetComponent<ParticleSystem>()) ps->Play();
+    PlayClick();
+    PlayLoop(waterHoseSound);
+    CameraControllerIndependentScript::stop = true;
+    SetActive(fireIndicator, true);
+    SetActive(hoseIndicator, false);
+}
+
+void FactoryRescueScript::OnTouchMoved() {
+    GameObject* h = selectedItem.get();
+    if (!h) return;
+    Vec3 pointer = PointerWorld();
+    location = Vec3(pointer.x + offset.x, pointer.y + offset.y, 0);
+    // Movement check: `a` is 0 on every second frame of a steady movement.
+    if (a == 0) {
+        cpos = h->position();
+        a = 1;
+    }
+    Vec3 d = cpos - h->position();
+    if (d.x * d.x + d.y * d.y + d.z * d.z >= 1e-10f) a = 0;
+    h->SetPosition(Vec3(std::clamp(location.x, hoseMinX, std::max(hoseMinX, hoseMaxX)),
+                        std::clamp(location.y, hoseeMinY, std::max(hoseeMinY, hoseMaxY)), 0));
+    if ((lastPosition - h->position()).Length() == 0.0f || h->name != "pipe") {
+        lastPosition = h->position();
+        return;
+    }
+    GameObject* nozzle = h->childCount() > 0 ? h->GetChild(0) : nullptr;
+    GameObject* f = fire.get();
+    if (!nozzle || !f || !Overlaps(nozzle, f) || a != 0) return;
+    Vec3 s = f->localScale();
+    f->SetLocalScale(Vec3(s.x - kFireShrink, s.y - kFireShrink, 1));
+    // A hundred shrinks of 0.01 leave float rounding behind; half a shrink counts as out.
+    if (f->localScale().x <= kFireShrink * 0.5f) PutFireOut();
+}
+
+void FactoryRescueScript::PutFireOut() {
+    EnableCameraController(false);
+    GameObject* f = fire.get();
+    if (f) {
+        f->SetLocalScale(Vec3(0, 0, 1));
+        if (auto* crackle = f->GetComponent<AudioSource>()) crackle->Stop();
+    }
+    StopLoop();
+    StopEffect(waterPS);
+    SetActive(fireIndicator, false);
+    if (f) PlayEffectAt(completePS, f->position());
+    PlayEffect(completeSound);
+    LetGo();
+    GameObject* h = hose.get();
+    if (!h) {
+        ShowCheerText();
+        return;
+    }
+    Tween::Move(h, Vec3(20, h->position().y, 0), GameManager::gameSpeed).OnComplete([this] {
+        SetSpritesLayer(hose.get(), kDefaultLayer, true);
+        ShowCheerText();
+    });
+}
+
+void FactoryRescueScript::OnReturned(GameObject*) {
+    SetActive(fireIndicator, false);
+    CameraControllerIndependentScript::stop = false;
+    StopEffect(waterPS);
+    SetActive(hoseIndicator, true);
+}
+
+void FactoryRescueScript::EnableCameraController(bool on) {
+    if (auto* cc = gameObject()->GetComponent<CameraControllerIndependentScript>()) cc->SetEnabled(on);
+}
+
+void FactoryRescueScript::SetTyresSpin(float degreesPerSecond) {
+    for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(degreesPerSecond);
+}
+
+RT_REGISTER(FactoryRescueScript);

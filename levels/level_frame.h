@@ -1,0 +1,156 @@
+#pragma once
+// The frame every level script shares: one pointer dispatch per frame, picking and dragging on
+// the "Drag_Layer", the task texts (single or list form), the cheer text, the level end and the
+// next button, and steering a machine with the arrow panels. A level script derives from
+// LevelScript, sets its variant in `frame` in its constructor, binds its own fields after the
+// frame's, and overrides the hooks it needs.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/asset_ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/math.h"
+#include "engine/time/routine.h"
+
+class LevelScript : public rt::Component {
+    RT_COMPONENT(LevelScript)
+public:
+    // How a level uses the frame (the variants table of the levels).
+    enum class TextForm { Single, List };
+    enum class CheerForm { None, WithEffect, WithoutEffect };
+    enum class AfterCheer { TaskCounting, CompleteAndNext, NextAlone, Nothing };
+    enum class PickBounds { Collider, Sprite };
+    struct FrameOptions {
+        TextForm textForm = TextForm::List;
+        CheerForm cheer = CheerForm::WithEffect;
+        AfterCheer afterCheer = AfterCheer::TaskCounting;
+        PickBounds pickBounds = PickBounds::Collider;
+        bool writesLevelComplete = false;     // last level of a chain
+        bool callsAdOnSceneComplete = true;   // NextScene calls GameManager's hook
+        float nextSceneSecondWait = 1.0f;     // NextScene's second wait
+        bool releaseKeepsIndicators = false;  // a release leaves sprites tagged "indicator" alone
+    };
+    FrameOptions frame;
+
+    static constexpr int kTaskLists = 6;
+    static constexpr float kTextHold = 5.0f;  // seconds a task or cheer text stays on screen
+    static constexpr const char* kDragLayer = "Drag_Layer";
+    static constexpr const char* kDefaultLayer = "Default_Layer";
+
+    // Scene-set fields shared by every level.
+    rt::ObjectRef textObject;
+    std::array<std::vector<std::string>, kTaskLists> textToShowForTask;  // textToShowForTask1..6
+    std::vector<std::string> textToShow;
+    rt::ObjectRef cheerTextObject;
+    std::vector<std::string> cheerTextToShow;
+    rt::ObjectRef nextButton;
+    rt::ObjectRef settingButton;
+    int numberOfTask = 1;
+    int taskCount = 0;
+    bool stop = true;
+    bool gameStart = false;
+    rt::ObjectRef selectedItem;
+    rt::Vec3 location, offset, previousPosition;
+    rt::ClipRef completeSound, taskCompleteSound, endSound;
+    rt::ObjectRef completePS, taskCompletePS, endPS;
+
+    // A machine steered by arrow buttons.
+    rt::ObjectRef crane;
+    float craneMinX = -5, craneMaxX = 5, craneMinY = -5, craneMaxY = 5;
+    float moveSpeed = 3;
+    rt::Vec3 cranePosition;
+    float dirX = 0, dirY = 0;
+    rt::ObjectRef tempButton;
+    rt::ObjectRef arrowController, arrowController1;
+    rt::ClipRef craneSound;
+    bool moveCrane = false;
+
+    void Bind(rt::FieldBinder& b) override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // Touch handlers, called by the frame update.
+    virtual void OnTouchBegin();
+    virtual void OnTouchMoved();
+    virtual void OnTouchEnded();
+
+    // Task texts and the level end.
+    virtual void ShowText();
+    void AddTextToArray();
+    virtual void PerformNextTask() {}
+    virtual void ShowCheerText();
+    virtual void TaskComplete();
+    rt::Routine WaitForFewMoments();
+    rt::Routine DelayTime();
+    rt::Routine NextScene();
+
+    // Steering.
+    virtual void ArrowButtonPressed(rt::ObjectRef arrowButton);
+    virtual void ArrowButtonReleased();
+    // Slides the two arrow panels in (+300 / -300 local units) or out; `done` runs when
+    // `arrowController` arrives.
+    void MoveArrowPanels(bool in, std::function<void()> done = {});
+
+    // The pointer's world point at z 0.
+    static rt::Vec3 PointerWorld();
+    // Every sprite of the object and its children to a draw layer.
+    static void SetSpritesLayer(rt::GameObject* o, const std::string& layer, bool includeInactive,
+                                bool skipIndicators = false);
+    static void SetAnimatorEnabled(rt::GameObject* o, bool on);
+    static void SetLabel(rt::GameObject* o, const std::string& text);
+    // Moves a particle effect to a world point and plays it.
+    static void PlayEffectAt(rt::ObjectRef effect, rt::Vec3 worldPoint);
+    // The world point of an object, a screen widget's centre converted through the main camera.
+    static rt::Vec3 WorldPointOf(const rt::GameObject* o);
+    // Sound manager shortcuts; nothing happens when the scene has none.
+    static void PlayEffect(const rt::ClipRef& clip);
+    static void PlayClick();
+    static void PlayLoop(const rt::ClipRef& clip);
+    static void StopLoop();
+
+    // Picking tests by the level's bounds (collider bounds, or sprite bounds).
+    bool IsInside(const rt::GameObject* o, rt::Vec3 point) const;
+    bool Overlaps(const rt::GameObject* a, const rt::GameObject* b) const;
+    static rt::Bounds SpriteBounds(const rt::GameObject* o);
+
+protected:
+    // Continuous work before the pointer dispatch (axes, overlaps, machines). The default reads
+    // the axes while steering is allowed.
+    virtual void ContinuousWork();
+    // Work of each physics step. The default steers while steering is allowed.
+    virtual void PhysicsWork(float dt);
+    virtual bool SteeringAllowed() const { return moveCrane; }
+    void ReadAxes();
+    // One physics step of steering `crane` within its limits.
+    void SteerStep(float dt);
+
+    // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first
+    // object it returns is picked.
+    virtual rt::GameObject* FindPickable(rt::Vec3 /*point*/) { return nullptr; }
+    void Pick(rt::GameObject* o, bool setStop = true);
+    virtual void OnPicked(rt::GameObject* /*o*/) { PlayClick(); }
+    // The point a dragged object is placed at (limits of the level).
+    virtual rt::Vec3 ClampDrag(rt::GameObject* /*o*/, rt::Vec3 p) { return p; }
+    // After each drag move: test the target and run the step.
+    virtual void OnDragged(rt::GameObject* /*o*/) {}
+    // After a release snapped the object back: reset the phase's indicators.
+    virtual void OnReturned(rt::GameObject* /*o*/) {}
+    // Lets go of the held object to an automatic sequence (`stop` stays true).
+    void LetGo() { selectedItem.Reset(); }
+
+    // Single text form: the task starts when its text has gone.
+    virtual void EnableTask() { stop = false; }
+    // Task counting: the next task's objects move in; `finished` is the task just done.
+    // It ends with AddTextToArray and ShowText.
+    virtual void PrepareNextTask(int /*finished*/) {
+        AddTextToArray();
+        ShowText();
+    }
+    void AfterCheerText();
+
+    rt::GameObject* Self() const { return gameObject(); }
+};
