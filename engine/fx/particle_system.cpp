@@ -118,6 +118,7 @@ std::vector<ParticleSystem*> ParticleSystem::WithChildren(bool withChildren) {
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* ps : WithChildren(withChildren)) {
         if (ps->playing_) continue;
+        ps->prepared_ = false;  // scripts may have changed the look since the last cycle
         ps->Prepare();
         ps->playing_ = true;
         ps->fresh_ = true;
