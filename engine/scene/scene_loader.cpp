@@ -361,15 +361,17 @@ Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, co
 }
 
 GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::string& file,
-                        GameObject* base, const std::string& parentPath) {
+                        GameObject* base, const std::string& parentPath, bool prefabRoot = false) {
     std::string objectFile = file;
+    if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
     std::string name = node.value("name", std::string());
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
-    bool isPrefabRoot = false;
+    bool isPrefabRoot = prefabRoot;
+    bool nested = false;
     if (node.contains("prefab")) {
         if (!node["prefab"].is_string()) throw ContentError(file, path, "prefab", "expected a prefab name");
         if (++b.prefabDepth > 8) throw ContentError(file, path, "prefab", "prefabs nest too deep");
+        nested = true;
         json prefab = LoadPrefabJson(node["prefab"].get<std::string>(), file, path);
         objectFile = prefab["__file"].get<std::string>();
         prefab.erase("__file");
@@ -461,7 +463,7 @@ GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::stri
             throw ContentError(objectFile, path, "children", "expected a list of objects");
         for (auto& child : node["children"]) BuildObject(child, o, b, objectFile, ownBase, path);
     }
-    if (isPrefabRoot) --b.prefabDepth;
+    if (nested) --b.prefabDepth;
     return o;
 }
 
@@ -486,14 +488,14 @@ void Discard(Build& b) {
     b.roots.clear();
 }
 
-Build BuildFile(const std::string& path, const json& doc, const char* listKey) {
+Build BuildFile(const std::string& path, const json& doc, const char* listKey, bool prefab = false) {
     Build b;
     b.file = path;
     if (!doc.is_object()) throw ContentError(path, "", "", "the file must hold a JSON object");
     if (!doc.contains(listKey) || !doc[listKey].is_array())
         throw ContentError(path, "", listKey, "expected a list of objects");
     try {
-        for (auto& node : doc[listKey]) BuildObject(node, nullptr, b, path, nullptr, "");
+        for (auto& node : doc[listKey]) BuildObject(node, nullptr, b, path, nullptr, "", prefab);
         ResolveReferences(b);
     } catch (...) {
         Discard(b);
@@ -729,7 +731,7 @@ void SceneLoader::CheckFile(const std::string& path) {
     const char* key = doc.is_object() && doc.contains("object") ? nullptr : "objects";
     if (!key) {
         json wrapped = {{"objects", json::array({doc["object"]})}};
-        Build b = BuildFile(path, wrapped, "objects");
+        Build b = BuildFile(path, wrapped, "objects", true);
         Discard(b);
         return;
     }
