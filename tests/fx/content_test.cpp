@@ -25,6 +25,8 @@ TEST(FxContent, EveryAnimationFileChecksOut) {
         EXPECT_NO_THROW(checkers["animations"](entry.path().string())) << entry.path();
     }
     EXPECT_GT(files, 0);
+    // The showcase of every kind of effect (render it with --scene-file to look at them).
+    EXPECT_NO_THROW(SceneLoader::CheckFile(std::string(RT_TEST_DIR) + "/fx/fixtures/fx_showcase.json"));
 }
 
 TEST(FxContent, SceneFileUsesSharedClipsAndEffects) {
