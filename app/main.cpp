@@ -17,6 +17,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "shell/placeholder_advertising.h"
 #include "shell/scene_catalogue.h"
 
 namespace {
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
         }
     }
     rt::Driver driver(o.engine);
+    if (!o.engine.headless) rt::AdvertisingService::Install(std::make_unique<PlaceholderAdvertising>());
     if (o.checkContent) return CheckContent();
     try {
         if (!o.sceneFile.empty()) {
