@@ -1,0 +1,70 @@
+#pragma once
+// The level selection map ("2. Selection Scene"): a wide map of the town's places, scrolled by
+// the camera controller. Each place opens the first level of its chain; places unlock one after
+// the other as chains are finished. Sits on the main camera beside the camera controller.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/asset_ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/tween/tween.h"
+
+namespace rt {
+class ParticleSystem;
+}
+
+class SelectionScript : public rt::Component {
+    RT_COMPONENT(SelectionScript)
+public:
+    // Scene content.
+    std::vector<rt::ObjectRef> content;          // map items in unlock order
+    std::vector<rt::ObjectRef> contentToRepair;  // their repair pictures, same order
+    std::vector<rt::SpriteRef> contentToRepairSprite;  // the repaired look of each picture
+    std::vector<int> sceneNumberOfContent;       // the scene each map item opens
+    rt::SpriteRef unlockSprite;                  // the opened lock
+    rt::ClipRef selectSound, repairCompleteSound, levelUnlockSound;
+    rt::Ref<rt::ParticleSystem> selectPS, repairCompletePS, levelUnlockPS;
+    // A bouncing hint over the place to play next, shown while the map is free (may be empty).
+    rt::ObjectRef levelIndicator;
+
+    void Bind(rt::FieldBinder& b) override;
+    void Start() override;
+    void Update() override;
+
+    void OnTouchBegin();
+    void MinigamePressed(int number);
+    void HomeButtonPressed();
+    void MoreGamesButtonPressed();
+
+    // Steps of the progression.
+    void UpdateLevel();
+    void ShowRepairedContent();
+    void JustShowRepair();
+    void UnlockLevel();
+    void DisableButton();
+    void ScrollCamera();
+
+    bool stopped() const { return stop; }
+    int sceneNumberToOpen() const { return sceneNumber; }
+    float minX() const { return minCameraX; }
+    float maxX() const { return maxCameraX; }
+
+private:
+    int ItemCount() const;
+    // "CurrentLevel" and "LevelPlayed" limited to the map's items (a bad stored value is logged).
+    int StoredLevel(const char* key) const;
+    float ClampToMap(float x) const;
+    rt::TweenHandle MoveCamera(float x, float duration, std::function<void()> onArrival);
+    void ShowRepaired(int i);
+    void FreeMap();
+    void ShowIndicator();
+    void HideIndicator();
+
+    int sceneNumber = 0;
+    float minCameraX = 0, maxCameraX = 0;
+    bool stop = true;
+    rt::Vec3 location;
+    bool contentValid = false;
+};
