@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
+#include "engine/ui/button.h"
 
 namespace rt {
 
@@ -41,19 +40,8 @@ void InputWidget::OnDisable() {
 }
 
 void InputWidget::Call(const std::vector<MethodCall>& calls) {
-    for (const MethodCall& call : calls) {
-        GameObject* target = call.target.get();
-        if (!target) continue;
-        ObjectId id = target->id();
-        std::vector<Component*> list;
-        for (auto& c : target->components()) list.push_back(c.get());
-        bool called = false;
-        for (Component* c : list) {
-            if (!World::Get(id)) break;
-            if (c->HasMethod(call.method)) called = c->CallMethod(call.method, call.arg) || called;
-        }
-        if (!called) Log::Warn("no script on '" + target->Path() + "' has a method '" + call.method + "'");
-    }
+    std::vector<MethodCall> copy = calls;  // a handler may change the list
+    for (const MethodCall& call : copy) InvokeMethodCall(call);
 }
 
 // ---- arrow button ----
