@@ -323,6 +323,8 @@ void InitAudio(const EngineOptions& options) {
     s.synthesisMs = 0;
     LoadBank(!options.headless);
     SceneLoader::clipExists = [](const std::string& name) { return Audio::HasClip(name); };
+    // --check-content: every .json below assets/sounds is a bank, loaded and synthesised.
+    SceneLoader::FolderCheckers()["sounds"] = [](const std::string& path) { Audio::CheckBank(path); };
     OpenDevice(options);
     Engine::hooks().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
 }
@@ -334,6 +336,7 @@ void ShutdownAudio() {
     s.oneShots.clear();
     s.running = false;
     SceneLoader::clipExists = nullptr;
+    SceneLoader::FolderCheckers().erase("sounds");
 }
 
 }  // namespace

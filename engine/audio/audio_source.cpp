@@ -6,6 +6,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
@@ -30,6 +31,11 @@ void AudioSource::Bind(FieldBinder& b) {
     b.Method("Stop", [this] { Stop(); });
     b.Method("Pause", [this] { Pause(); });
     b.Method("UnPause", [this] { UnPause(); });
+}
+
+void AudioSource::CheckContent() {
+    if (!(volume >= 0 && volume <= 1)) throw ContentError("", "", "volume", "must be between 0 and 1");
+    if (!(pitch >= 0.05f && pitch <= 4)) throw ContentError("", "", "pitch", "must be between 0.05 and 4");
 }
 
 void AudioSource::OnEnable() {

@@ -23,6 +23,7 @@ public:
     ~AudioSource() override;
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;  // volume 0..1, pitch 0.05..4
     void OnEnable() override;
     void OnDisable() override;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
@@ -192,17 +193,40 @@ TEST_F(AudioSourceTest, SceneSourcesPlayOnAwakeAndStopWhenDeactivated) {
     EXPECT_EQ(Audio::CountPlays("water"), 1);
 }
 
-TEST_F(AudioSourceTest, SceneNamingAnUnknownClipFailsToLoad) {
-    try {
-        rt::SceneLoader::LoadFile(Fixture("unknown_clip.json"));
-        ADD_FAILURE() << "loaded";
-    } catch (const rt::ContentError& e) {
-        std::string m = e.what();
-        EXPECT_NE(m.find("unknown_clip.json"), std::string::npos) << m;
-        EXPECT_NE(m.find("Speaker/Horn"), std::string::npos) << m;
-        EXPECT_NE(m.find("'clip'"), std::string::npos) << m;
-        EXPECT_NE(m.find("honk-honk"), std::string::npos) << m;
+TEST_F(AudioSourceTest, BrokenSourcesInASceneFailToLoad) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"unknown_clip.json", {"unknown_clip.json", "Speaker/Horn", "'clip'", "honk-honk"}},
+        {"loud_source.json", {"loud_source.json", "Speaker", "'volume'", "between 0 and 1"}},
+    };
+    for (const Case& c : cases) {
+        try {
+            rt::SceneLoader::LoadFile(Fixture(c.file));
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const rt::ContentError& e) {
+            std::string m = e.what();
+            for (const std::string& part : c.parts) EXPECT_NE(m.find(part), std::string::npos) << m;
+        }
     }
+}
+
+TEST_F(AudioSourceTest, ContentCheckOfTheSoundsFolderChecksTheBank) {
+    auto& checkers = rt::SceneLoader::FolderCheckers();
+    ASSERT_TRUE(checkers.count("sounds"));
+    EXPECT_NO_THROW(checkers["sounds"](rt::SceneLoader::AssetPath("sounds/bank.json")));
+    const std::string broken = (std::filesystem::temp_directory_path() /
+                                ("rt_bad_bank_" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(broken) << R"({"clips": {"beep": {"wave": "sine", "pitch": 440, "tempo": "fast"}}})";
+    try {
+        checkers["sounds"](broken);
+        ADD_FAILURE() << "accepted";
+    } catch (const rt::ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), broken + ": clip 'beep': field 'tempo': must be a number, not string");
+    }
+    std::filesystem::remove(broken);
 }
 
 // The engine-time recording holds what was heard: the clip's samples at the source's volume,
@@ -246,4 +270,18 @@ TEST(AudioRecording, MixesWhatPlayedInEngineTime) {
     EXPECT_EQ(muted.size(), heard.size());
     EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](int16_t v) { return v == 0; }));
     fs::remove_all(dir);
+}
+
+// A windowed run synthesises the whole bank when the engine starts, on several threads.
+TEST(AudioStartUp, WindowedRunSynthesisesTheBankAtStart) {
+    rt::Log::Clear();
+    rt::EngineOptions o;
+    o.headless = false;
+    rt::Driver d(o);
+    EXPECT_TRUE(Audio::LoadError().empty()) << Audio::LoadError();
+    EXPECT_GT(Audio::SynthesisMilliseconds(), 0.0);
+    EXPECT_TRUE(rt::Log::Contains("s of sound) synthesised in"));
+    ::testing::Test::RecordProperty("synthesis_ms", std::to_string(Audio::SynthesisMilliseconds()));
+    for (const std::string& name : Audio::ClipNames())
+        EXPECT_NEAR(static_cast<double>(Audio::ClipPcm(name).size()), Audio::ClipLength(name) * 44100.0, 1.0) << name;
 }
