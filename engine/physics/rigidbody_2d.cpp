@@ -29,8 +29,7 @@ void Rigidbody2D::Bind(FieldBinder& b) {
     else if (type == "Static")
         bodyType = BodyType::Static;
     else
-        throw ContentError("", gameObject() ? gameObject()->Path() : "", "bodyType",
-                           "unknown body type '" + type + "' (Dynamic, Kinematic or Static)");
+        badBodyType_ = type;  // reported by CheckContent, with the file and the object
     b.Field("mass", mass);
     b.Field("gravityScale", gravityScale);
     b.Field("linearDrag", linearDrag);
@@ -44,6 +43,12 @@ void Rigidbody2D::Bind(FieldBinder& b) {
     b.Field("angularVelocity", w);
     if (v != velocity()) SetVelocity(v);
     if (w != angularVelocity()) SetAngularVelocity(w);
+}
+
+void Rigidbody2D::CheckContent() {
+    if (!badBodyType_.empty())
+        throw ContentError("", "", "bodyType",
+                           "unknown body type '" + badBodyType_ + "' (Dynamic, Kinematic or Static)");
 }
 
 void Rigidbody2D::OnEnable() { PhysicsSystem::Get().AddBody(this); }

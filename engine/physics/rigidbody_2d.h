@@ -1,6 +1,8 @@
 #pragma once
 // A 2D rigid body on Box2D. The body follows the object when a script places the object, and a
 // dynamic (or moving kinematic) body moves the object after each physics step.
+#include <string>
+
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
 
@@ -24,6 +26,7 @@ public:
 
     ~Rigidbody2D() override;
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -69,6 +72,7 @@ private:
     } applied_;
     bool massDirty_ = true;
     uint64_t serial_ = 0;
+    std::string badBodyType_;
 };
 
 }  // namespace rt

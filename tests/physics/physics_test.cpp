@@ -413,8 +413,10 @@ TEST_F(PhysicsTest, ScenesSetBodiesAndCollidersByName) {
         SceneLoader::LoadFile(std::string(RT_TEST_DIR) + "/physics/bad_body_scene.json");
         ADD_FAILURE() << "a wrong body type must stop the load";
     } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("bodyType"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("Bouncy"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("bad_body_scene.json: object 'Truck': field 'bodyType'"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("'Bouncy'"), std::string::npos) << e.what();
     }
 }
 
