@@ -64,7 +64,7 @@ void ScrollView::Apply() {
 }
 
 void ScrollView::Update() {
-    if (!dragging_ && inertia && std::fabs(velocity_) > 1) {
+    if (!dragging_ && inertia && std::fabs(velocity_) > 15) {
         float dt = Time::unscaledDeltaTime;
         float before = Offset();
         SetOffset(before + velocity_ * dt);

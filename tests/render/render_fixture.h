@@ -32,6 +32,7 @@ protected:
         o.screenWidth = w;
         o.screenHeight = h;
         o.assetRoot = assets;
+        driver.reset();  // its engine must stop before the next one starts
         driver = std::make_unique<rt::Driver>(o);
     }
     void TearDown() override { driver.reset(); }
