@@ -5,6 +5,7 @@
 #include "engine/input/pointer.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/platform/log.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
@@ -20,6 +21,8 @@ using namespace rt;
 namespace {
 
 constexpr Color kOpaqueWhite{1, 1, 1, 1};
+// How far the pointer may move between press and release for a tap, in screen heights.
+constexpr float kTapSlop = 0.03f;
 
 // The tint of the first component of the object that has one (its sprite).
 Color* TintOf(GameObject* o) {
@@ -159,8 +162,18 @@ void SelectionScript::Start() {
 }
 
 void SelectionScript::Update() {
-    if (GameManager::gamePaused) return;
-    if (Input::GetMouseButtonDown(0)) OnTouchBegin();
+    if (GameManager::gamePaused) {
+        pressedItem = -1;
+        return;
+    }
+    if (Input::GetMouseButtonDown(0)) {
+        OnTouchBegin();
+    } else if (pressedItem >= 0) {
+        // Moved too far: the child is scrolling the map, not tapping a place.
+        Vec2 moved = Input::mousePosition().xy() - pressScreen;
+        if (moved.Length() > kTapSlop * static_cast<float>(Screen::height)) pressedItem = -1;
+        else if (Input::GetMouseButtonUp(0)) OnTouchEnd();
+    }
 }
 
 void SelectionScript::UpdateLevel() {
@@ -282,7 +295,18 @@ void SelectionScript::FreeMap() {
     ShowIndicator();
 }
 
+int SelectionScript::ItemAt(Vec2 world) const {
+    for (int k = 0; k < ItemCount(); ++k) {
+        GameObject* item = content[k].get();
+        if (!item) continue;
+        for (Collider2D* c : item->GetComponents<Collider2D>())
+            if (c->enabled() && c->bounds().Contains(world)) return k;
+    }
+    return -1;
+}
+
 void SelectionScript::OnTouchBegin() {
+    pressedItem = -1;
     Camera* camera = Camera::main();
     if (!camera) return;
     Vec3 world = camera->ScreenToWorldPoint(Input::mousePosition());
@@ -290,16 +314,23 @@ void SelectionScript::OnTouchBegin() {
     if (stop || ItemCount() == 0) return;
     // A tap on a button over the map (home, minigames, settings) is the button's alone.
     if (UI::IsPointerOverWidget()) return;
-    int tapped = -1;
-    for (int k = 0; k < ItemCount() && tapped < 0; ++k) {
-        GameObject* item = content[k].get();
-        if (!item) continue;
-        for (Collider2D* c : item->GetComponents<Collider2D>())
-            if (c->enabled() && c->bounds().Contains(location.xy())) tapped = k;
-    }
-    if (tapped < 0) return;
+    pressedItem = ItemAt(location.xy());
+    pressScreen = Input::mousePosition().xy();
+}
 
-    GameObject* item = content[tapped].get();
+void SelectionScript::OnTouchEnd() {
+    const int k = pressedItem;
+    pressedItem = -1;
+    if (k < 0 || stop) return;
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    Vec3 world = camera->ScreenToWorldPoint(Input::mousePosition());
+    location = {world.x, world.y, 0};
+    if (ItemAt(location.xy()) == k) TapItem(k);
+}
+
+void SelectionScript::TapItem(int k) {
+    GameObject* item = content[k].get();
     stop = true;
     HideIndicator();
     const float blink = GameManager::gameSpeed - 0.25f;
@@ -310,9 +341,9 @@ void SelectionScript::OnTouchBegin() {
         });
     });
     PlayEffectAt(selectPS, item);
-    Settings::SetInt(StoredKeys::LevelPlayed, tapped + 1);
+    Settings::SetInt(StoredKeys::LevelPlayed, k + 1);
     DisableItems();
-    MinigamePressed(sceneNumberOfContent[tapped]);
+    MinigamePressed(sceneNumberOfContent[k]);
 }
 
 void SelectionScript::MinigamePressed(int number) {
@@ -323,6 +354,10 @@ void SelectionScript::MinigamePressed(int number) {
 }
 
 void SelectionScript::HomeButtonPressed() {
+    // The map holds still from here on, as for the minigame button: a place tapped during the
+    // fade would start a second scene change.
+    stop = true;
+    HideIndicator();
     DisableItems();
     CountPacedSceneChange();
     StartRoutine(SceneChangeRoutine(0));

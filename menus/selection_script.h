@@ -33,7 +33,12 @@ public:
     void Start() override;
     void Update() override;
 
+    // The pointer went down: remembers the place under it. The place opens when the pointer
+    // comes up again near where it went down, so a drag that starts on a place scrolls the map.
     void OnTouchBegin();
+    void OnTouchEnd();
+    // Opens map item k: the blink, the effect, "LevelPlayed" and the scene change.
+    void TapItem(int k);
     void MinigamePressed(int number);
     void HomeButtonPressed();
     void MoreGamesButtonPressed();
@@ -53,6 +58,7 @@ public:
 
 private:
     int ItemCount() const;
+    int ItemAt(rt::Vec2 world) const;  // -1 when no unlocked item is there
     // "CurrentLevel" and "LevelPlayed" limited to the map's items (a bad stored value is logged).
     int StoredLevel(const char* key) const;
     float ClampToMap(float x) const;
@@ -67,4 +73,6 @@ private:
     bool stop = true;
     rt::Vec3 location;
     bool contentValid = false;
+    int pressedItem = -1;  // the item under the pointer when it went down
+    rt::Vec2 pressScreen;
 };

@@ -1,0 +1,68 @@
+#pragma once
+// Test assets for the map and the settings popup: the real sprites, sounds, prefabs and
+// animations, and a scenes folder with the real map and loading screen beside small fixture
+// scenes (tests/fixtures/menus_*.json), so that scene changes by number land somewhere small.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/driver.h"
+#include "engine/input/pointer.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/settings.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/world.h"
+#include "engine/time/clock.h"
+#include "shell/camera_controller_independent_script.h"
+#include "shell/game_manager.h"
+#include "shell/loading_scene.h"
+
+class MenusAssets {
+public:
+    // `scenes`: real scene files below assets/scenes; `fixtures`: files below tests/fixtures.
+    MenusAssets(const std::vector<std::string>& scenes, const std::vector<std::string>& fixtures) {
+        namespace fs = std::filesystem;
+        static int counter = 0;
+        root_ = fs::temp_directory_path() /
+                ("rt_menus_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(root_ / "scenes");
+        const fs::path assets = RT_ASSET_DIR;
+        for (const char* dir : {"sprites", "sounds", "prefabs", "animations"})
+            if (fs::exists(assets / dir)) fs::create_directory_symlink(assets / dir, root_ / dir);
+        for (const std::string& s : scenes)
+            fs::create_symlink(assets / "scenes" / s, root_ / "scenes" / s);
+        for (const std::string& f : fixtures)
+            fs::create_symlink(fs::path(RT_TEST_DIR) / "fixtures" / f, root_ / "scenes" / f);
+    }
+    ~MenusAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+        rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
+    }
+    std::string root() const { return root_.string(); }
+
+private:
+    std::filesystem::path root_;
+};
+
+// A fresh run of the app: run-wide state back to its start values, in-memory settings.
+inline rt::EngineOptions FreshRun(const MenusAssets& assets) {
+    GameManager::ResetState();
+    LoadingScene::SceneNumber = 0;
+    CameraControllerIndependentScript::stop = false;
+    rt::Input::multiTouchEnabled = true;
+    rt::Log::Clear();
+    rt::EngineOptions o;
+    o.assetRoot = assets.root();
+    return o;
+}
+
+// Stored settings as a test wants them before the scene opens.
+inline void WriteKeys(const std::map<std::string, int>& keys) {
+    rt::Settings::OpenInMemory();
+    for (auto& [k, v] : keys) rt::Settings::SetInt(k, v);
+}
