@@ -47,18 +47,20 @@ bool Driver::Until(const std::function<bool()>& condition, float timeout) {
     return condition();
 }
 
-void Driver::ScreenDown(Vec2 screen) {
-    pointer_ = screen;
-    Input::Queue(PointerEvent{PointerEvent::Down, screen, 0});
+void Driver::ScreenDown(Vec2 screen, int finger) {
+    if (finger == 0) pointer_ = screen;
+    fingers_[finger] = screen;
+    Input::Queue(PointerEvent{PointerEvent::Down, screen, finger});
     Step();
 }
-void Driver::ScreenMove(Vec2 screen) {
-    pointer_ = screen;
-    Input::Queue(PointerEvent{PointerEvent::Move, screen, 0});
+void Driver::ScreenMove(Vec2 screen, int finger) {
+    if (finger == 0) pointer_ = screen;
+    fingers_[finger] = screen;
+    Input::Queue(PointerEvent{PointerEvent::Move, screen, finger});
     Step();
 }
-void Driver::ScreenUp() {
-    Input::Queue(PointerEvent{PointerEvent::Up, pointer_, 0});
+void Driver::ScreenUp(int finger) {
+    Input::Queue(PointerEvent{PointerEvent::Up, fingers_[finger], finger});
     Step();
 }
 
@@ -85,13 +87,13 @@ Vec2 Driver::ScreenPointOf(const GameObject* object) const {
     return object ? WorldToScreen(object->position().xy()) : Vec2{};
 }
 
-void Driver::PressWidget(const std::string& pathOrName) {
+void Driver::PressWidget(const std::string& pathOrName, int finger) {
     GameObject* o = Find(pathOrName);
     if (!o) throw std::runtime_error("no widget '" + pathOrName + "'");
-    ScreenDown(ScreenPointOf(o));
+    ScreenDown(ScreenPointOf(o), finger);
 }
 
-void Driver::ReleaseWidget() { ScreenUp(); }
+void Driver::ReleaseWidget(int finger) { ScreenUp(finger); }
 
 void Driver::TapWidget(const std::string& pathOrName) {
     PressWidget(pathOrName);

@@ -1,6 +1,7 @@
 #pragma once
 // Drives the game the way a player would, for tests and replays: load a scene, advance time,
 // press, drag and release the pointer at world or screen points, press keys and widgets.
+#include <map>
 #include <string>
 
 #include "engine/engine.h"
@@ -29,17 +30,17 @@ public:
     void PointerDown(Vec2 world);
     void PointerMove(Vec2 world);
     void PointerUp();
-    void ScreenDown(Vec2 screen);
-    void ScreenMove(Vec2 screen);
-    void ScreenUp();
+    void ScreenDown(Vec2 screen, int finger = 0);
+    void ScreenMove(Vec2 screen, int finger = 0);
+    void ScreenUp(int finger = 0);
     // Down, one frame, up, one frame.
     void Tap(Vec2 world);
     // Down at `from`, moves in `steps` frames to `to`, holds there, and releases when `release`.
     void Drag(Vec2 from, Vec2 to, int steps = 20, bool release = true);
     // Taps the centre of a screen widget found by path or name.
     void TapWidget(const std::string& pathOrName);
-    void PressWidget(const std::string& pathOrName);
-    void ReleaseWidget();
+    void PressWidget(const std::string& pathOrName, int finger = 0);
+    void ReleaseWidget(int finger = 0);
     // Screen point of an object (a widget's centre, or a world object through the camera).
     Vec2 ScreenPointOf(const GameObject* object) const;
 
@@ -53,6 +54,7 @@ public:
 
 private:
     Vec2 pointer_;
+    std::map<int, Vec2> fingers_;
 };
 
 // Converts between screen pixels and world points through the main camera.

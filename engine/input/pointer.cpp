@@ -1,5 +1,7 @@
 #include "engine/input/pointer.h"
 
+#include <algorithm>
+
 namespace rt {
 
 void Input::Queue(const PointerEvent& e) {
@@ -11,40 +13,56 @@ void Input::Queue(const KeyEvent& e) { keyQueue_.push_back(e); }
 
 void Input::BeginFrame() {
     wentDown_ = wentUp_ = false;
-    // Take pointer events until one changes the button state; the rest wait a frame, so a
-    // press and its release are always seen on different frames.
+    // Fingers that went up last frame are gone; the others lose their one-frame flags.
+    std::vector<Touch> kept;
+    for (Touch t : touches_)
+        if (t.held) {
+            t.down = t.up = false;
+            kept.push_back(t);
+        }
+    touches_ = kept;
+    auto touchOf = [](int finger) -> Touch& {
+        for (auto& t : touches_)
+            if (t.finger == finger) return t;
+        touches_.push_back(Touch{finger, {}, false, false, false});
+        return touches_.back();
+    };
+    // Take events until one would hide another change of the same finger: those wait a frame,
+    // so a press and its release are always seen on different frames.
+    std::deque<PointerEvent> later;
+    std::vector<int> changed;
     while (!pointerQueue_.empty()) {
         PointerEvent e = pointerQueue_.front();
-        if (e.finger != 0) {
-            pointerQueue_.pop_front();
-            if (e.type == PointerEvent::Down) extraFingers_++;
-            if (e.type == PointerEvent::Up && extraFingers_ > 0) extraFingers_--;
-            continue;
-        }
-        if (e.type == PointerEvent::Down) {
-            if (held_) {  // a second down without an up: treat it as a move
-                pointerQueue_.pop_front();
-                position_ = e.screen;
-                continue;
-            }
-            pointerQueue_.pop_front();
-            position_ = e.screen;
-            held_ = wentDown_ = true;
-            break;
-        }
-        if (e.type == PointerEvent::Up) {
-            pointerQueue_.pop_front();
-            position_ = e.screen;
-            if (held_) {
-                held_ = false;
-                wentUp_ = true;
-                break;
-            }
-            continue;
-        }
         pointerQueue_.pop_front();
-        position_ = e.screen;
+        bool blocked = std::find(changed.begin(), changed.end(), e.finger) != changed.end();
+        if (blocked) {
+            later.push_back(e);
+            continue;
+        }
+        Touch& t = touchOf(e.finger);
+        t.screen = e.screen;
+        if (e.finger == 0) position_ = e.screen;
+        if (e.type == PointerEvent::Down && !t.held) {
+            t.held = t.down = true;
+            changed.push_back(e.finger);
+        } else if (e.type == PointerEvent::Up && t.held) {
+            t.held = false;
+            t.up = true;
+            changed.push_back(e.finger);
+        }
     }
+    pointerQueue_ = std::move(later);
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) { return !t.held && !t.up; }),
+                   touches_.end());
+    for (const Touch& t : touches_)
+        if (t.finger == 0) {
+            wentDown_ = t.down;
+            wentUp_ = t.up;
+        }
+    held_ = false;
+    for (const Touch& t : touches_)
+        if (t.finger == 0) held_ = t.held;
     keysDown_.clear();
     keysUp_.clear();
     while (!keyQueue_.empty()) {
@@ -70,7 +88,7 @@ void Input::Reset() {
     pointerQueue_.clear();
     keyQueue_.clear();
     wentDown_ = wentUp_ = held_ = false;
-    extraFingers_ = 0;
+    touches_.clear();
     keys_.clear();
     keysDown_.clear();
     keysUp_.clear();

@@ -4,6 +4,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/scene/math.h"
 
@@ -13,6 +14,13 @@ struct PointerEvent {
     enum Type { Down, Move, Up } type = Move;
     Vec2 screen;    // pixels
     int finger = 0;  // 0 for the mouse or the first finger
+};
+
+// One finger (finger 0 is the primary pointer: the mouse or the first finger).
+struct Touch {
+    int finger = 0;
+    Vec2 screen;
+    bool down = false, held = false, up = false;  // went down / is held / went up this frame
 };
 
 struct KeyEvent {
@@ -34,7 +42,13 @@ public:
     static bool GetMouseButtonUp(int button = 0) { return button == 0 && wentUp_; }
     static bool GetMouseButton(int button = 0) { return button == 0 && held_; }
     static Vec3 mousePosition() { return Vec3(position_, 0); }
-    static int touchCount() { return held_ ? 1 + extraFingers_ : 0; }
+    static int touchCount() {
+        int n = 0;
+        for (auto& t : touches_) n += t.held ? 1 : 0;
+        return n;
+    }
+    // Every finger seen this frame: held ones, and those that went up this frame.
+    static const std::vector<Touch>& touches() { return touches_; }
 
     // When false, fingers other than the first are ignored.
     static inline bool multiTouchEnabled = true;
@@ -48,7 +62,7 @@ private:
     static inline std::deque<KeyEvent> keyQueue_;
     static inline bool wentDown_ = false, wentUp_ = false, held_ = false;
     static inline Vec2 position_;
-    static inline int extraFingers_ = 0;
+    static inline std::vector<Touch> touches_;
     static inline std::set<std::string> keys_, keysDown_, keysUp_;
 };
 

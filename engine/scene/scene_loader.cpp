@@ -80,6 +80,9 @@ struct Site {
     std::string objectPath;
     GameObject* base = nullptr;  // prefab root for paths inside a prefab; null for the scene
     const std::vector<GameObject*>* sceneRoots = nullptr;
+    // A prefab checked on its own: references to scene objects outside it cannot be checked
+    // here (they are checked where a scene places it).
+    bool standalone = false;
 };
 
 GameObject* ResolvePath(const Site& site, const std::string& path) {
@@ -234,6 +237,7 @@ private:
         if (!j.is_string()) Fail(n, "expected an object path, found " + TypeOf(j));
         std::string path = j.get<std::string>();
         GameObject* o = ResolvePath(site_, path);
+        if (!o && site_.standalone) return {};
         if (!o) Fail(n, "no object at path '" + path + "'");
         if (type && has && !has(o))
             Fail(n, "object '" + path + "' has no " + type + " component");
@@ -262,6 +266,7 @@ private:
         call.target = j.contains("target") ? RefOf(j["target"], n, nullptr, nullptr) : ObjectRef{};
         if (j.contains("arg")) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
         GameObject* target = call.target.get();
+        if (!target && site_.standalone) return call;
         if (!target) Fail(n, "method '" + call.method + "' has no target object");
         bool found = false;
         for (auto& c : target->components())
@@ -298,6 +303,7 @@ struct Build {
     std::vector<GameObject*> roots;
     std::vector<PendingComponent> pending;
     int prefabDepth = 0;
+    bool standalone = false;
 };
 
 json LoadPrefabJson(const std::string& name, const std::string& from, const std::string& objectPath) {
@@ -450,7 +456,7 @@ GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::stri
                     throw ContentError(objectFile, path, "enabled", "expected true or false");
                 c->SetEnabled(comp["enabled"].get<bool>());
             }
-            Site site{objectFile, path, ownBase, nullptr};
+            Site site{objectFile, path, ownBase, nullptr, b.standalone};
             JsonReader reader(comp, site, false);
             c->Bind(reader);
             reader.CheckAllUsed(type);
@@ -491,6 +497,7 @@ void Discard(Build& b) {
 Build BuildFile(const std::string& path, const json& doc, const char* listKey, bool prefab = false) {
     Build b;
     b.file = path;
+    b.standalone = prefab;
     if (!doc.is_object()) throw ContentError(path, "", "", "the file must hold a JSON object");
     if (!doc.contains(listKey) || !doc[listKey].is_array())
         throw ContentError(path, "", listKey, "expected a list of objects");

@@ -37,6 +37,25 @@ TEST(Pointer, OtherFingersAreIgnoredWhenMultiTouchIsOff) {
     Input::BeginFrame();
     EXPECT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::mousePosition(), (Vec3{10, 10, 0}));  // the primary pointer stays the first finger
+    ASSERT_EQ(Input::touches().size(), 2u);
+    EXPECT_EQ(Input::touches()[1].screen, (Vec2{50, 10}));
+}
+
+TEST(Pointer, EachFingerKeepsItsOwnOneChangePerFrame) {
+    Driver d;
+    Input::Queue(PointerEvent{PointerEvent::Down, {10, 10}, 0});
+    Input::Queue(PointerEvent{PointerEvent::Down, {90, 10}, 1});
+    Input::Queue(PointerEvent{PointerEvent::Up, {90, 10}, 1});
+    Input::BeginFrame();
+    ASSERT_EQ(Input::touches().size(), 2u);
+    EXPECT_TRUE(Input::touches()[0].down && Input::touches()[1].down);
+    Input::BeginFrame();
+    ASSERT_EQ(Input::touches().size(), 2u);
+    EXPECT_TRUE(Input::touches()[1].up);
+    EXPECT_FALSE(Input::touches()[0].down);
+    EXPECT_TRUE(Input::GetMouseButton());
+    Input::BeginFrame();
+    EXPECT_EQ(Input::touches().size(), 1u);
 }
 
 TEST(Pointer, KeysReportDownAndUpOnceEach) {
