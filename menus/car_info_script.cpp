@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "menus/cars_animation_script.h"
 
 using namespace rt;
@@ -12,9 +13,11 @@ void CarInfoScript::Bind(FieldBinder& b) {
 }
 
 void CarInfoScript::EndAnimation() {
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    if (auto* cars = cam->gameObject()->GetComponent<CarsAnimationScript>()) cars->NextAnimation();
+    CarsAnimationScript* cars = nullptr;
+    if (Camera* cam = Camera::main()) cars = cam->gameObject()->GetComponent<CarsAnimationScript>();
+    // A scenery prefab may carry the cars' script on an object of its own.
+    if (!cars) cars = rt::World::FindFirst<CarsAnimationScript>();
+    if (cars) cars->NextAnimation();
 }
 
 RT_REGISTER(CarInfoScript);

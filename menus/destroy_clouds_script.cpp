@@ -12,6 +12,8 @@ void DestroyCloudsScript::OnTriggerEnter(const Contact& contact) {
     if (!other || other->tag != "cloud" || other->destroyed()) return;
     CloudAnimation* animation = nullptr;
     if (Camera* cam = Camera::main()) animation = cam->gameObject()->GetComponent<CloudAnimation>();
+    // A scenery prefab may carry the clouds on an object of its own.
+    if (!animation) animation = World::FindFirst<CloudAnimation>();
     if (animation)
         animation->RemoveCloud(other);
     else

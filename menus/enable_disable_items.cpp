@@ -22,9 +22,9 @@ void EnableDisableItems::OnDestroy() {
 }
 
 void EnableDisableItems::DisableInteractiveItems() {
-    // Recording again while the items are already hidden would note every item as hidden and
-    // the next enable would show none of them: keep the record of the first call instead.
-    const bool record = !itemsDisabled_;
+    // Recording again while the items are already hidden would note every item as hidden, and
+    // the next enable would show none of them: only the first call records.
+    const bool record = disableDepth_ == 0;
     if (record) buttonsWhichAreFalse.clear();
     for (size_t i = 0; i < buttons.size(); ++i) {
         GameObject* item = buttons[i].get();
@@ -32,10 +32,15 @@ void EnableDisableItems::DisableInteractiveItems() {
         if (record && !item->activeSelf()) buttonsWhichAreFalse.push_back(static_cast<int>(i));
         item->SetActive(false);
     }
-    itemsDisabled_ = true;
+    ++disableDepth_;
 }
 
 void EnableDisableItems::EnableInteractiveItems() {
+    if (disableDepth_ > 1) {
+        --disableDepth_;  // someone else still wants the items hidden
+        return;
+    }
+    disableDepth_ = 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
         GameObject* item = buttons[i].get();
         if (!item) continue;
@@ -44,7 +49,6 @@ void EnableDisableItems::EnableInteractiveItems() {
         if (!wasHidden) item->SetActive(true);
     }
     buttonsWhichAreFalse.clear();
-    itemsDisabled_ = false;
 }
 
 RT_REGISTER(EnableDisableItems);

@@ -23,14 +23,16 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Hides every item, remembering which were hidden already. A second call before the items
-    // are enabled again keeps the first record, so nothing that was showing is lost.
+    // Hides every item, remembering which were hidden already. Calls nest: a second call before
+    // the items are enabled again (a popup opening during a scene change) keeps the first
+    // record, and it takes one enable for each disable to show the items again.
     void DisableInteractiveItems();
-    // Shows every item that was showing before the items were disabled.
+    // Shows every item that was showing before the items were first disabled, once every
+    // disable has been matched.
     void EnableInteractiveItems();
 
-    bool itemsDisabled() const { return itemsDisabled_; }
+    int disableDepth() const { return disableDepth_; }
 
 private:
-    bool itemsDisabled_ = false;
+    int disableDepth_ = 0;  // disables not yet matched by an enable
 };

@@ -27,7 +27,6 @@ bool ExitPopUp::popUpOpen() const {
 }
 
 void ExitPopUp::ExitButtonPressed() {
-    PlayClick();
     if (GameObject* bg = ExitPopBg.get()) bg->SetActive(true);
     if (GameObject* cover = blackTexture.get()) cover->SetActive(true);
     for (ObjectRef& ref : arrayOfButtonsToHide)

@@ -102,7 +102,6 @@ void MainMenuScript::OnClickPlayButton() {
     if (leaving_) return;
     leaving_ = true;
     buttonsActive_ = false;
-    PlayClick();
     if (Button* play = playButton.get()) {
         GameObject* o = play->gameObject();
         if (Animator* idle = o->GetComponent<Animator>()) idle->SetEnabled(false);
@@ -124,12 +123,7 @@ void MainMenuScript::OnClickPlayButton() {
 }
 
 void MainMenuScript::OnClickRateUs() {
-    PlayClick();
     Device::OpenURL(StoreListingAddress());
-}
-
-void MainMenuScript::PlayClick() {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(sm->buttonClick);
 }
 
 RT_REGISTER(MainMenuScript);

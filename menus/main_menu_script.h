@@ -40,7 +40,6 @@ public:
 
 private:
     void TruckArrived();
-    void PlayClick();
     bool buttonsActive_ = false;
     bool leaving_ = false;
 };

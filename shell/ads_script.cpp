@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/audio/audio.h"
-#include "engine/audio/audio_source.h"
 #include "engine/platform/advertising.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -11,6 +9,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
+#include "shell/sound_manager.h"
 
 using namespace rt;
 
@@ -55,7 +54,7 @@ void AdsScript::Start() {
 
 Routine AdsScript::ConsentRoutine() {
     co_await WaitSeconds(1);
-    SetEffectSourcesVolume(0);
+    ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     if (GameObject* web = websiteButton.get()) web->SetActive(false);
     if (GameObject* exit = exitPopUp.get()) exit->SetActive(false);
@@ -74,7 +73,7 @@ void AdsScript::PrivacyPolicyPopUpButtonPressed() {
     Settings::SetInt(StoredKeys::Consent, 1);
     Time::timeScale = 1;
     // Effects come back at half volume; with the sound switched off they stay silent.
-    SetEffectSourcesVolume(GameManager::soundState ? 0.5f : 0.0f);
+    ApplyEffectVolume(GameManager::soundState ? 0.5f : 0.0f, true);
 }
 
 void AdsScript::PrivacyPolicyButtonPressed() {
@@ -112,14 +111,6 @@ void AdsScript::ShowButtonsShownBefore() {
         bool wasHidden = std::find(buttonsWhichAreFalse.begin(), buttonsWhichAreFalse.end(),
                                    static_cast<int>(i)) != buttonsWhichAreFalse.end();
         if (!wasHidden) button->SetActive(true);
-    }
-}
-
-void AdsScript::SetEffectSourcesVolume(float volume) {
-    for (AudioSource* source : Audio::Sources(true)) {
-        GameObject* o = source->gameObject();
-        if (o->name == "BGMusic" || o->name == "SoundManager") continue;
-        source->volume = volume;
     }
 }
 

@@ -36,6 +36,4 @@ private:
     rt::Routine ConsentRoutine();
     void HideButtonsRemembering();
     void ShowButtonsShownBefore();
-    // Every audio source except the music and the sound manager's channels.
-    static void SetEffectSourcesVolume(float volume);
 };

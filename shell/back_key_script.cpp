@@ -1,51 +1,52 @@
 #include "shell/back_key_script.h"
 
+#include <algorithm>
+
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui.h"
 #include "shell/game_manager.h"
 
 using namespace rt;
 
-namespace {
-// The script that listens to the window's focus; one per scene.
-ObjectRef& Listener() {
-    static ObjectRef listener;
-    return listener;
-}
-}  // namespace
-
 void BackKeyScript::Bind(FieldBinder& b) {
     b.Field("backButtons", backButtons);
     b.Field("pauseButton", pauseButton);
-    b.Method("BackPressed", [this] { BackPressed(); });
-    b.Method("FocusLost", [this] { FocusLost(); });
+    b.Field("priority", priority);
+    b.Method("BackPressed", [] { BackPressed(); });
+    b.Method("FocusLost", [] { FocusLost(); });
 }
 
 void BackKeyScript::OnEnable() {
-    Listener() = gameObject()->ref();
     // The window's callback only notes the loss; the popup opens in the next frame update, in
     // the frame order every other script relies on.
-    Renderer::onFocusLost = [] {
-        if (GameObject* o = Listener().get())
-            if (BackKeyScript* s = o->GetComponent<BackKeyScript>()) s->focusLost_ = true;
-    };
-}
-
-void BackKeyScript::OnDisable() {
-    if (Listener() == gameObject()->ref()) {
-        Listener().Reset();
-        Renderer::onFocusLost = nullptr;
-    }
+    Renderer::onFocusLost = [] { focusLostPending_ = true; };
 }
 
 void BackKeyScript::Update() {
-    if (focusLost_) {
-        focusLost_ = false;
+    // The first enabled script of the scene answers for all of them.
+    for (BackKeyScript* s : World::FindAll<BackKeyScript>()) {
+        if (!s->isActiveAndEnabled()) continue;
+        if (s != this) return;
+        break;
+    }
+    if (focusLostPending_) {
+        focusLostPending_ = false;
         FocusLost();
     }
     if (Input::GetKeyDown("Escape")) BackPressed();
+}
+
+std::vector<BackKeyScript*> BackKeyScript::ByPriority() {
+    std::vector<BackKeyScript*> scripts;
+    for (BackKeyScript* s : World::FindAll<BackKeyScript>())
+        if (s->isActiveAndEnabled()) scripts.push_back(s);
+    std::stable_sort(scripts.begin(), scripts.end(),
+                     [](const BackKeyScript* a, const BackKeyScript* b) { return a->priority > b->priority; });
+    return scripts;
 }
 
 bool BackKeyScript::Usable(const GameObject* button) {
@@ -54,14 +55,15 @@ bool BackKeyScript::Usable(const GameObject* button) {
     if (!b || !b->Interactable()) return false;
     WidgetPlacement placement;
     if (UI::Layout(button, placement)) {
-        // Faded out or locked by a group: nobody can see or press it.
+        // Locked or faded out by a group: nobody can see or press it.
         if (!placement.interactable || placement.tint.a <= 0.01f) return false;
     }
+    if (Image* image = b->TargetImage())
+        if (image->color.a <= 0.01f) return false;
     return true;
 }
 
-bool BackKeyScript::BackPressed() {
-    if (UI::SelectedWidget()) return false;  // a finger is on a button already
+bool BackKeyScript::PressFirstUsable() {
     for (ObjectRef& ref : backButtons) {
         GameObject* o = ref.get();
         if (!Usable(o)) continue;
@@ -71,12 +73,22 @@ bool BackKeyScript::BackPressed() {
     return false;
 }
 
+bool BackKeyScript::BackPressed() {
+    if (UI::SelectedWidget()) return false;  // a finger is on a button already
+    for (BackKeyScript* s : ByPriority())
+        if (s->PressFirstUsable()) return true;
+    return false;
+}
+
 bool BackKeyScript::FocusLost() {
-    if (GameManager::gamePaused) return false;  // a popup already holds the game
-    GameObject* o = pauseButton.get();
-    if (!Usable(o)) return false;
-    o->GetComponent<Button>()->Click();
-    return true;
+    for (BackKeyScript* s : ByPriority()) {
+        if (GameManager::gamePaused) return false;  // a popup already holds the game
+        GameObject* o = s->pauseButton.get();
+        if (!Usable(o)) continue;
+        o->GetComponent<Button>()->Click();
+        return true;
+    }
+    return false;
 }
 
 RT_REGISTER(BackKeyScript);

@@ -3,10 +3,12 @@
 // "back" button on screen does, and when the app goes to the background the game waits paused
 // behind its settings popup.
 //
-// `backButtons` are tried in order and the first that a child could press right now (shown and
-// interactable) is pressed: a popup's close or no button first, the scene's own button (exit on
-// the main menu, settings elsewhere) last. `pauseButton` (the settings button) is pressed when
-// the window loses focus, unless the game is already paused.
+// A scene may hold several of these (the settings popup brings one, the rate-us popup another,
+// the main menu its own). On a back press they are asked in order of `priority`, highest first,
+// and within one script `backButtons` in list order: the first button that a child could press
+// right now (shown, interactable, not faded out) is pressed, and nothing else happens for that
+// press. When the window loses focus, the first `pauseButton` that can be pressed is pressed,
+// unless the game is already paused.
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -17,20 +19,23 @@ class BackKeyScript : public rt::Component {
 public:
     std::vector<rt::ObjectRef> backButtons;
     rt::ObjectRef pauseButton;
+    int priority = 0;
 
     void Bind(rt::FieldBinder& b) override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
-    // The back key: presses the first usable back button; false when none could be pressed.
-    bool BackPressed();
-    // The app lost focus: opens the pause popup when it can; false when it did nothing.
-    bool FocusLost();
+    // A back press: asks every enabled script of the scene; false when no button was pressed.
+    static bool BackPressed();
+    // The app lost focus: opens the pause popup when one can be opened; false when none was.
+    static bool FocusLost();
 
+    // This script's own part of a back press.
+    bool PressFirstUsable();
     // A button that a tap would press now.
     static bool Usable(const rt::GameObject* button);
 
 private:
-    bool focusLost_ = false;
+    static std::vector<BackKeyScript*> ByPriority();
+    static inline bool focusLostPending_ = false;
 };
