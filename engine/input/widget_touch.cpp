@@ -46,14 +46,17 @@ InputWidget* HeldBy(int finger) {
 
 std::vector<TouchPoint> WidgetTouch::CurrentTouches() {
     if (touches) return touches();
-    TouchPoint p;
-    p.finger = 0;
-    p.screen = Input::mousePosition().xy();
-    p.down = Input::GetMouseButtonDown(0);
-    p.held = Input::GetMouseButton(0);
-    p.up = Input::GetMouseButtonUp(0);
-    if (!p.down && !p.held && !p.up) return {};
-    return {p};
+    std::vector<TouchPoint> out;
+    for (const Touch& t : Input::touches()) {
+        TouchPoint p;
+        p.finger = t.finger;
+        p.screen = t.screen;
+        p.down = t.down;
+        p.held = t.held;
+        p.up = t.up;
+        out.push_back(p);
+    }
+    return out;
 }
 
 void WidgetTouch::Update() {

@@ -338,3 +338,17 @@ TEST(VirtualInput, SharesOfOneAxisAddUpWithinTheRange) {
 }
 
 }  // namespace
+
+TEST_F(InputWidgetTest, TwoRealFingersHoldTwoArrowButtons) {
+    Arrow("Right", {-550, -350}, "Horizontal", 1);
+    Arrow("Up", {600, -250}, "Vertical", 1);
+    driver.PressWidget("Right", 0);
+    driver.PressWidget("Up", 1);
+    EXPECT_EQ(H(), 1.0f);
+    EXPECT_EQ(V(), 1.0f);
+    driver.ReleaseWidget(0);
+    EXPECT_EQ(H(), 0.0f);
+    EXPECT_EQ(V(), 1.0f);
+    driver.ReleaseWidget(1);
+    EXPECT_EQ(V(), 0.0f);
+}
