@@ -9,6 +9,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "shell/camera_controller_independent_script.h"
@@ -36,11 +37,6 @@ std::vector<Rigidbody2D*> TyresOf(const ObjectRef& truck) {
 
 void SetActive(const ObjectRef& o, bool on) {
     if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-void StopEffect(const ObjectRef& o) {
-    if (GameObject* g = o.get())
-        if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Stop();
 }
 
 }  // namespace
@@ -79,6 +75,13 @@ void FactoryRescueScript::Bind(FieldBinder& b) {
     b.Field("hoseIndicator", hoseIndicator);
     b.Field("intactWindow", intactWindow);
     b.Field("brokenWindow", brokenWindow);
+    b.Field("rockSmashPS", rockSmashPS);
+    b.Field("rockSmashSound", rockSmashSound);
+    b.Field("waterJet", waterJet);
+    b.Field("hoseLines", hoseLines);
+    b.Field("hoseStart", hoseStart);
+    b.Field("hoseEnd", hoseEnd);
+    b.Field("hoseSag", hoseSag);
     b.Field("followMachine", followMachine);
     b.Field("followMargin", followMargin);
     b.Method("DestroyRocks", [this](ObjectRef rock) { DestroyRocks(rock); });
@@ -281,6 +284,7 @@ void FactoryRescueScript::PhysicsWork(float dt) {
 
 void FactoryRescueScript::LateUpdate() {
     ChangeFace();
+    DrawHose();
     if (!followMachine || !gameStart) return;
     if (moveTruck)
         KeepInView(truck.get());
@@ -348,6 +352,8 @@ void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
     auto it = std::find(rocksToDestroy.begin(), rocksToDestroy.end(), rock);
     // A rock reported twice (or something that is no rock) must not end the task again.
     if (it == rocksToDestroy.end()) return;
+    if (GameObject* r = rock.get()) PlayEffectAt(rockSmashPS, r->position());
+    PlayEffect(rockSmashSound);
     rocksToDestroy.erase(it);
     if (!rocksToDestroy.empty()) return;
 
@@ -454,8 +460,7 @@ GameObject* FactoryRescueScript::FindPickable(Vec3 point) {
 
 void FactoryRescueScript::OnPicked(GameObject* o) {
     o->SetLocalScale(Vec3(0.5f, 0.5f, 1));
-    if (GameObject* w = waterPS.get())
-        if (auto* ps = w->GetComponent<ParticleSystem>()) ps->Play();
+    SetWater(true);
     PlayClick();
     PlayLoop(waterHoseSound);
     CameraControllerIndependentScript::stop = true;
@@ -498,8 +503,12 @@ void FactoryRescueScript::PutFireOut() {
         if (auto* crackle = f->GetComponent<AudioSource>()) crackle->Stop();
     }
     StopLoop();
-    StopEffect(waterPS);
+    SetWater(false);
     SetActive(fireIndicator, false);
+    SetActive(hoseIndicator, false);
+    // The smoke from the window dies down with the fire.
+    if (GameObject* w = brokenWindow.get())
+        for (ParticleSystem* smoke : w->GetComponentsInChildren<ParticleSystem>()) smoke->Stop();
     if (f) PlayEffectAt(completePS, f->position());
     PlayEffect(completeSound);
     LetGo();
@@ -517,7 +526,7 @@ void FactoryRescueScript::PutFireOut() {
 void FactoryRescueScript::OnReturned(GameObject*) {
     SetActive(fireIndicator, false);
     CameraControllerIndependentScript::stop = false;
-    StopEffect(waterPS);
+    SetWater(false);
     SetActive(hoseIndicator, true);
 }
 
@@ -527,6 +536,32 @@ void FactoryRescueScript::EnableCameraController(bool on) {
 
 void FactoryRescueScript::SetTyresSpin(float degreesPerSecond) {
     for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(degreesPerSecond);
+}
+
+void FactoryRescueScript::SetWater(bool on) {
+    if (GameObject* w = waterPS.get())
+        if (auto* ps = w->GetComponent<ParticleSystem>()) on ? ps->Play() : ps->Stop();
+    SetActive(waterJet, on);
+}
+
+void FactoryRescueScript::DrawHose() {
+    GameObject* from = hoseStart.get();
+    GameObject* to = hoseEnd.get();
+    if (!from || !to || hoseLines.empty()) return;
+    Vec3 a = from->position(), b = to->position();
+    // A hanging curve: the middle sags more the further apart the ends are.
+    float span = std::abs(b.x - a.x);
+    Vec3 mid((a.x + b.x) * 0.5f, std::min(a.y, b.y) - hoseSag * std::min(span / 4.0f, 1.5f), 0);
+    constexpr int kSegments = 12;
+    std::vector<Vec3> points;
+    points.reserve(kSegments + 1);
+    for (int i = 0; i <= kSegments; ++i) {
+        float t = static_cast<float>(i) / kSegments, u = 1 - t;
+        points.push_back(a * (u * u) + mid * (2 * u * t) + b * (t * t));
+    }
+    for (const ObjectRef& line : hoseLines)
+        if (GameObject* l = line.get())
+            if (auto* lr = l->GetComponent<LineRenderer>()) lr->SetPositions(points);
 }
 
 RT_REGISTER(FactoryRescueScript);

@@ -24,10 +24,18 @@ public:
     rt::ObjectRef fireIndicator;
     rt::ClipRef waterHoseSound, glassBreakSound, truckSound;
     rt::ObjectRef glassPS, waterPS;
-    // Also in this scene: a hint on the hose while it may be taken, the window pictures that
-    // swap when the glass breaks, and a camera that keeps the driven machine in view.
+    // Also in this scene: a hint on the hose while it may be taken; the window pictures that
+    // swap when the glass breaks; a burst and a crunch for every rock; the jet picture shown while
+    // water runs; the hose drawn as lines from the reel to the nozzle; and a camera that keeps
+    // the driven machine in view.
     rt::ObjectRef hoseIndicator;
     rt::ObjectRef intactWindow, brokenWindow;
+    rt::ObjectRef rockSmashPS;
+    rt::ClipRef rockSmashSound;
+    rt::ObjectRef waterJet;
+    std::vector<rt::ObjectRef> hoseLines;  // objects with a LineRenderer, outline first
+    rt::ObjectRef hoseStart, hoseEnd;      // the reel's coupling and the hose end of the nozzle
+    float hoseSag = 0.6f;
     bool followMachine = false;
     float followMargin = 3;
 
@@ -76,4 +84,6 @@ private:
     void PutFireOut();
     void EnableCameraController(bool on);
     void KeepInView(const rt::GameObject* machine);
+    void SetWater(bool on);
+    void DrawHose();
 };

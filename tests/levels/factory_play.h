@@ -1,0 +1,139 @@
+#pragma once
+// Plays the factory rescue level through input alone, the way a child would: race buttons held
+// toward each rock, arrow buttons steering the hook onto each tree, the hose dragged over the
+// fire and wiggled. Shared by the playthrough test, the factory edge cases and the benchmark.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/driver.h"
+#include "engine/physics/physics_2d.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "levels/factory_rescue_script.h"
+
+class FactoryPlay {
+public:
+    static constexpr const char* kScene = "3. Factory Rescue Scene";
+    static constexpr const char* kRaceLeft = "Canvas/RaceButtons/RaceLeftButton";
+    static constexpr const char* kRaceRight = "Canvas/RaceButtons/RaceRightButton";
+    static constexpr const char* kLeft = "Canvas/ArrowPanels/ArrowController1/LeftButton";
+    static constexpr const char* kRight = "Canvas/ArrowPanels/ArrowController1/RightButton";
+    static constexpr const char* kUp = "Canvas/ArrowPanels/ArrowController/UpButton";
+    static constexpr const char* kDown = "Canvas/ArrowPanels/ArrowController/DownButton";
+
+    explicit FactoryPlay(rt::Driver& driver) : d(driver) {}
+
+    FactoryRescueScript* level() const {
+        rt::GameObject* cam = rt::World::FindPath("Main Camera");
+        return cam ? cam->GetComponent<FactoryRescueScript>() : nullptr;
+    }
+
+    // Saves a picture of the screen when RT_SHOTS names a folder (to look at each task).
+    void Shot(const std::string& name) const {
+        if (const char* dir = std::getenv("RT_SHOTS")) rt::Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
+
+    bool WaitForDriving(float timeout = 30) {
+        return d.Until([&] { return level()->gameStart && level()->moveTruck; }, timeout);
+    }
+
+    // Holds the race button toward the nearest rock until the rock is gone; returns false when a
+    // rock could not be reached.
+    bool SmashRocks(float perRockTimeout = 12) {
+        while (!level()->rocksToDestroy.empty() && level()->moveTruck) {
+            rt::ObjectRef rock = Nearest();
+            if (!rock) return false;
+            bool right = rock->position().x > level()->truck->position().x;
+            d.PressWidget(right ? kRaceRight : kRaceLeft);
+            bool gone = d.Until([&] { return !rock; }, perRockTimeout);
+            d.ReleaseWidget();
+            if (!gone) return false;
+        }
+        return true;
+    }
+
+    bool WaitForCrane(float timeout = 40) {
+        return d.Until([&] { return level()->moveCrane || level()->fallenTrees.empty(); }, timeout);
+    }
+
+    // Steers the hook over the first tree of the list and down until the tree is lifted.
+    bool LiftTrees(float perTreeTimeout = 20) {
+        while (!level()->fallenTrees.empty()) {
+            if (!d.Until([&] { return level()->moveCrane; }, perTreeTimeout)) return false;
+            rt::ObjectRef tree = level()->fallenTrees.front();
+            size_t before = level()->fallenTrees.size();
+            float target = TreeCentreX(tree.get());
+            rt::GameObject* crane = level()->crane.get();
+            if (std::abs(crane->position().x - target) > 0.3f) {
+                bool right = target > crane->position().x;
+                d.PressWidget(right ? kRight : kLeft);
+                d.Until([&] { return right ? crane->position().x >= target - 0.1f : crane->position().x <= target + 0.1f; },
+                        perTreeTimeout);
+                d.ReleaseWidget();
+            }
+            d.PressWidget(kDown);
+            bool lifting = d.Until([&] { return !level()->moveCrane; }, perTreeTimeout);
+            d.ReleaseWidget();
+            if (!lifting) return false;
+            if (!d.Until([&] { return level()->fallenTrees.size() < before; }, perTreeTimeout)) return false;
+        }
+        return true;
+    }
+
+    bool WaitForHose(float timeout = 40) {
+        return d.Until([&] { return level()->taskCount == 2 && !level()->stop; }, timeout);
+    }
+
+    // Takes the hose, brings the nozzle's spray over the fire and wiggles it until the fire is out.
+    bool PutOutFire(float timeout = 20) {
+        FactoryRescueScript* l = level();
+        rt::GameObject* hose = l->hose.get();
+        rt::GameObject* fire = l->fire.get();
+        rt::Vec2 grab = hose->position().xy();
+        d.PointerDown(grab);
+        if (!(l->selectedItem == l->hose)) return false;
+        // The spray reaches about two units to the left of the hose.
+        rt::Vec2 spot = fire->position().xy() + rt::Vec2{2.0f, 0.6f};
+        for (int i = 1; i <= 20; ++i) d.PointerMove(grab + (spot - grab) * (i / 20.0f));
+        int frames = static_cast<int>(timeout * 60);
+        for (int i = 0; i < frames && l->selectedItem; ++i) d.PointerMove(spot + rt::Vec2{(i % 2) ? 0.15f : -0.15f, 0});
+        bool out = !l->selectedItem && fire->localScale().x == 0;
+        if (std::getenv("RT_DEBUG_PLAY"))
+            std::printf("fire %.3f held %d hose %.2f,%.2f nozzle %d\n", fire->localScale().x, (bool)l->selectedItem,
+                        hose->position().x, hose->position().y, rt::BoundsOverlap(hose->GetChild(0), fire));
+        d.PointerUp();
+        return out;
+    }
+
+    bool WaitForNextButton(float timeout = 30) {
+        return d.Until([&] {
+            rt::GameObject* b = level()->nextButton.get();
+            auto* button = b ? b->GetComponent<rt::Button>() : nullptr;
+            return b && b->activeInHierarchy() && button && button->interactable && b->localScale().x == 1;
+        }, timeout);
+    }
+
+    rt::Driver& d;
+
+private:
+    rt::ObjectRef Nearest() const {
+        rt::ObjectRef best;
+        float bestD = 1e9f;
+        float x = level()->truck->position().x;
+        for (const rt::ObjectRef& r : level()->rocksToDestroy) {
+            if (!r) continue;
+            float dist = std::abs(r->position().x - x);
+            if (dist < bestD) {
+                bestD = dist;
+                best = r;
+            }
+        }
+        return best;
+    }
+    static float TreeCentreX(rt::GameObject* tree) {
+        rt::Bounds b = rt::ColliderBounds(tree);
+        return b.valid ? b.Center().x : tree->position().x;
+    }
+};
