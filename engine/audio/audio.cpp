@@ -76,9 +76,10 @@ struct State {
     Recorder recorder;
 };
 
+// Never destroyed: sources freed during static destruction still find it.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 BankCache& Cache() {
