@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/fx/animator.h"
 #include "engine/platform/advertising.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -57,6 +58,11 @@ protected:
         World::KeepOnLoad(World::FindByName("Watcher"));
     }
     LoadingScene* Loading() { return World::FindFirst<LoadingScene>(); }
+    // The wheel animation sits on the truck's first child's first child.
+    Animator* Wheels() {
+        GameObject* truck = Loading()->truck.get();
+        return truck->GetChild(0)->GetChild(0)->GetComponent<Animator>();
+    }
 };
 
 TEST_F(LoadingScreen, BarFillsInAbout3_33SecondsThenOpensTheSceneOfTheNumber) {
@@ -178,11 +184,17 @@ TEST_F(LoadingScreen, TruckDrivesAtOneUnitPerSecondAndStopsAt1_59) {
     float startX = truck->position().x;
     float y = truck->position().y;
     ASSERT_LT(startX, LoadingScene::kTruckStopX);
+    ASSERT_NE(Wheels(), nullptr);
+    EXPECT_TRUE(Wheels()->enabled());
+    GameObject* wheel = Wheels()->gameObject()->GetChild(0);
     d.Seconds(1.0f);
     EXPECT_NEAR(truck->position().x - startX, 1.0f, 0.03f);
     EXPECT_FLOAT_EQ(truck->position().y, y);
+    EXPECT_NE(wheel->localRotation(), 0.0f);  // the wheels turn while it drives
     d.Seconds(3.0f);
     EXPECT_FLOAT_EQ(truck->position().x, LoadingScene::kTruckStopX);
+    EXPECT_FALSE(Wheels()->enabled());
+    EXPECT_FLOAT_EQ(wheel->localRotation(), 0.0f);  // back at its first frame
 }
 
 TEST_F(LoadingScreen, TruckRightOfItsStopDoesNotDriveBack) {
@@ -190,6 +202,8 @@ TEST_F(LoadingScreen, TruckRightOfItsStopDoesNotDriveBack) {
     d.Step();
     GameObject* truck = Loading()->truck.get();
     truck->SetPosition({3.0f, -2.32f, 0});  // placed right of the stop before the screen starts
+    d.Step();  // the screen's first frame
+    EXPECT_FALSE(Wheels()->enabled());
     d.Seconds(1.0f);
     EXPECT_FLOAT_EQ(truck->position().x, 3.0f);
 }
