@@ -1,5 +1,7 @@
 #include "menus/selection_script.h"
 
+#include <algorithm>
+
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_access.h"
 #include "engine/input/pointer.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/screen.h"
 #include "engine/platform/settings.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "menus/enable_disable_items.h"
@@ -384,13 +387,23 @@ void SelectionScript::ShowIndicator() {
     }
     GameObject* item = content[current - 1].get();
     if (!item) return;
-    // Above the place, over the top of its collider.
+    // Above the place, over the top of its collider, but never above the top of the view.
     float top = item->position().y;
     for (Collider2D* c : item->GetComponents<Collider2D>()) {
         Bounds b = c->bounds();
         if (b.valid) top = b.max.y;
     }
-    hint->SetPosition({item->position().x, top + 0.2f, hint->position().z});
+    if (Camera* camera = Camera::main()) {
+        float height = 0;
+        for (SpriteRenderer* s : hint->GetComponentsInChildren<SpriteRenderer>(true)) {
+            Bounds b = s->WorldBounds();
+            if (b.valid) height = std::max(height, b.max.y - hint->position().y);
+        }
+        const float bounce = 0.35f;
+        const float viewTop = gameObject()->position().y + camera->orthographicSize;
+        top = std::min(top, viewTop - height - bounce);
+    }
+    hint->SetPosition({item->position().x, top, hint->position().z});
     hint->SetActive(true);
 }
 
