@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/replay.h"
+#include "engine/audio/audio.h"
 #include "engine/driver.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -27,7 +28,7 @@ struct Options {
     std::string scene = "1. Main Menu Scene";
     std::string sceneFile;
     float seconds = -1;
-    std::string replay, screenshot, screenshotDir, dumpState;
+    std::string replay, screenshot, screenshotDir, dumpState, wave;
     float screenshotEvery = 0;
     bool checkContent = false;
     bool defaultSettings = true;
@@ -49,6 +50,7 @@ const char* kUsage =
     "  --screenshot FILE       PNG of the last frame\n"
     "  --screenshot-every S DIR  a PNG every S seconds into DIR\n"
     "  --dump-state FILE       stored settings and every object as JSON at the end\n"
+    "  --wave FILE             write what was played to a WAV file\n"
     "  --assets DIR            assets folder\n"
     "  --check-content         load every scene and prefab file and report faults\n";
 
@@ -114,6 +116,7 @@ Options Parse(int argc, char** argv) {
             if (o.screenshotEvery <= 0) BadArgs("--screenshot-every needs a positive interval");
             o.screenshotDir = need(i, a);
         } else if (a == "--dump-state") o.dumpState = need(i, a);
+        else if (a == "--wave") o.wave = need(i, a);
         else if (a == "--assets") o.engine.assetRoot = need(i, a);
         else if (a == "--help" || a == "-h") {
             std::printf("%s", kUsage);
