@@ -60,7 +60,7 @@ void Strip(GameObject* layer, const char* name, float y, const char* anchor, con
     GameObject* s = Panel(layer, name, {0, y, 0}, {980, 124}, anchor, kStripe, false);
     Panel(s, "Face", {0, 0, 0}, {964, 108}, "center", kCardBlue, false);
     Label(s, "Text", {0, 0, 0}, {920, 100},
-          "Advertisement placeholder: " + what + " (no network, nothing is loaded)", 34, {1, 1, 1, 1});
+          "Advertisement placeholder: " + what + " (no network)", 36, {1, 1, 1, 1});
     s->SetActive(false);
 }
 
