@@ -1,6 +1,8 @@
 #include "shell/go_to_next_scene_script.h"
 
+#include "engine/fx/animator.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/button.h"
 #include "shell/game_manager.h"
 #include "shell/scene_change.h"
 
@@ -13,13 +15,19 @@ void GoToNextSceneScript::Bind(FieldBinder& b) {
     b.Method("GoToNextScene", [this] { GoToNextScene(); });
 }
 
-void GoToNextSceneScript::Start() {}
+void GoToNextSceneScript::Start() {
+    if (Button* button = gameObject()->GetComponent<Button>()) button->AddOnClick([this] { GoToNextScene(); });
+}
 
 void GoToNextSceneScript::GoToNextScene() {
     if (GameObject* s = settingButton.get()) s->SetActive(false);
+    if (Animator* animation = gameObject()->GetComponent<Animator>()) animation->SetEnabled(false);
     gameObject()->SetLocalScale(1.0f);
+    if (Button* button = gameObject()->GetComponent<Button>()) button->SetInteractable(false);
     Tween::Scale(gameObject(), 0.0f, GameManager::gameSpeed).OnComplete([this] {
-        if (callAd && GameManager::instance) GameManager::instance->ShowAdsOnScene();
+        if (callAd) {
+            if (GameManager* gm = GameManager::instance.get()) gm->ShowAdsOnScene();
+        }
         StartRoutine(SceneChangeRoutine(sceneNumber));
     });
 }

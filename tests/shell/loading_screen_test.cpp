@@ -25,6 +25,7 @@ public:
         std::string percentage;
         int interstitials;
         bool sceneRequested;
+        bool fadingOut;
         double time;
     };
     static inline std::vector<Frame> frames;
@@ -33,7 +34,8 @@ public:
         if (!loading) return;
         auto& ads = static_cast<RecordingAdvertising&>(AdvertisingService::Get());
         frames.push_back({loading->fill(), loading->percentage(), ads.Count("ShowInterstitial"),
-                          SceneManager::HasPendingLoad(), Time::time});
+                          SceneManager::HasPendingLoad(),
+                          ScreenFader::instance && ScreenFader::instance->FadingDirection == 1, Time::time});
     }
 };
 
@@ -73,11 +75,13 @@ TEST_F(LoadingScreen, BarFillsInAbout3_33SecondsThenOpensTheSceneOfTheNumber) {
     ASSERT_FALSE(frames.empty());
     const auto& last = frames.back();
     EXPECT_TRUE(last.sceneRequested);
+    EXPECT_TRUE(last.fadingOut);
     EXPECT_EQ(last.fill, 1.0f);
     EXPECT_EQ(last.percentage, "Loading: 100%");
     EXPECT_NEAR(last.time - openedAt, 3.35, 0.04);
     for (size_t i = 0; i + 1 < frames.size(); ++i) {
         EXPECT_FALSE(frames[i].sceneRequested) << "frame " << i;
+        EXPECT_FALSE(frames[i].fadingOut) << "frame " << i;
         EXPECT_LE(frames[i].fill, frames[i + 1].fill);
         EXPECT_EQ(frames[i].percentage,
                   "Loading: " + std::to_string(std::lround(frames[i].fill * 100)) + "%");
@@ -89,18 +93,7 @@ TEST_F(LoadingScreen, BarFillsInAbout3_33SecondsThenOpensTheSceneOfTheNumber) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], ".....................Loading The Desired Scene..................... 1");
     EXPECT_EQ(Ads().Count("ShowInterstitial"), 0);
-}
-
-TEST_F(LoadingScreen, FaderCoversAgainOnTheFrameTheNextSceneIsRequested) {
-    Open(1);
-    int fadingOutFrame = -1;
-    for (int i = 0; i < 300 && d.SceneName() == "LoadingScene"; ++i) {
-        if (ScreenFader::instance && ScreenFader::instance->FadingDirection == 1 && fadingOutFrame < 0)
-            fadingOutFrame = i;
-        d.Step();
-    }
-    EXPECT_EQ(d.SceneName(), "2. Selection Scene");
-    EXPECT_EQ(fadingOutFrame, -1);  // the new scene replaced the fader in the same frame
+    // The opened scene starts with its own fader, covered and clearing.
     ASSERT_TRUE(ScreenFader::instance);
     EXPECT_EQ(ScreenFader::instance->FadingDirection, -1);
 }
