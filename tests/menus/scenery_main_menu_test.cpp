@@ -27,3 +27,33 @@ TEST(SceneryMainMenu, CloudsDriftOutAtTheBoxAndTheCarsTakeTurns) {
     EXPECT_LE(clouds->clouds.size(), 12u);
     EXPECT_GE(carsSeen.size(), 4u);
 }
+
+TEST(SceneryMap, ThePrefabCarriesItsOwnCloudsAndCarsAcrossTheWholeMap) {
+    MenuRun run;
+    run.d.LoadSceneFile(RT_TEST_DIR "/fixtures/mainmenu_map_scenery.json");
+    auto* clouds = MenuRun::Object("MenuScenery")->GetComponent<CloudAnimation>();
+    auto* cars = MenuRun::Object("MenuScenery")->GetComponent<CarsAnimationScript>();
+    ObjectRef farRight = clouds->clouds[2];  // already in the sky at x 50
+    float minCarX = 100, maxCarX = -100;
+    int drives = 0;
+    std::string last;
+    for (int f = 0; f < 150 * 60; ++f) {
+        run.d.Step();
+        GameObject* car = cars->cars[cars->randNum].get();
+        std::string now = car->name + cars->animationClipToPlay;
+        if (now != last && cars->animationClipToPlay.find("drive") != std::string::npos) ++drives;
+        last = now;
+        if (cars->animationClipToPlay.find("drive") != std::string::npos) {
+            minCarX = std::min(minCarX, car->position().x);
+            maxCarX = std::max(maxCarX, car->position().x);
+            // On the road, whose middle runs between y -1.3 and -3.8 on the map.
+            ASSERT_GT(car->position().y, -4.2f);
+            ASSERT_LT(car->position().y, -1.3f);
+        }
+    }
+    EXPECT_LT(minCarX, 0);    // from off the left edge...
+    EXPECT_GT(maxCarX, 60);   // ...to the turning circle by the sea
+    EXPECT_GE(drives, 3);
+    EXPECT_FALSE(static_cast<bool>(farRight));  // drifted right to the end box and went
+    EXPECT_GE(clouds->clouds.size(), 10u);       // and new ones keep coming from the left
+}
