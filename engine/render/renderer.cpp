@@ -278,7 +278,7 @@ void Renderer::Stop() {
     if (r.renderer) SDL_DestroyRenderer(r.renderer);
     if (r.window) SDL_DestroyWindow(r.window);
     if (r.target) SDL_FreeSurface(r.target);
-    if (r.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (r.videoStarted) SDL_Quit();  // all of SDL: the video part alone leaves its desktop bus link open
     r = RenderState{};
     UI::Reset();
 }
