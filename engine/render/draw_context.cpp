@@ -86,6 +86,11 @@ bool DrawContext::DrawTextureQuad(SDL_Texture* texture, const ScreenQuad& q, Col
                   (x1 - x0) * q.size.x, (y1 - y0) * q.size.y};
     SDL_FPoint pivot{q.center.x - dst.x, q.center.y - dst.y};
     int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (q.angle == 0 && !cropped && std::fabs(dst.w - tw) < 1 && std::fabs(dst.h - th) < 1) {
+        // Shown at its own size: one texel per pixel, sharp and without resampling.
+        dst = {std::round(dst.x + (dst.w - tw) * 0.5f), std::round(dst.y + (dst.h - th) * 0.5f),
+               static_cast<float>(tw), static_cast<float>(th)};
+    }
     ++drawCalls;
     if (q.angle == 0 && flip == 0)
         return SDL_RenderCopyF(sdl, texture, cropped ? &src : nullptr, &dst) == 0;
