@@ -1,0 +1,81 @@
+// CPU cost of one frame of the factory rescue level at its busiest moments: driving the truck,
+// steering the crane, and spraying the hose with water running. Headless frames of 1/60 s, and
+// the same with the frame drawn into the off-screen image.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "engine/input/pointer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_cache.h"
+#include "shell/camera_controller_independent_script.h"
+#include "shell/game_manager.h"
+#include "tests/levels/factory_play.h"
+
+namespace {
+enum class Phase { Driving, Crane, Hose };
+
+// Plays up to the phase and holds the input that keeps it busy.
+bool Reach(FactoryPlay& play, Phase phase) {
+    if (!play.WaitForDriving()) return false;
+    if (phase == Phase::Driving) {
+        play.d.PressWidget(FactoryPlay::kRaceLeft);
+        return true;
+    }
+    if (!play.SmashRocks() || !play.WaitForCrane()) return false;
+    if (phase == Phase::Crane) {
+        play.d.PressWidget(FactoryPlay::kRight);
+        return true;
+    }
+    if (!play.LiftTrees() || !play.WaitForHose()) return false;
+    FactoryRescueScript* level = play.level();
+    play.d.PointerDown(level->hose->position().xy());
+    play.d.PointerMove({7, -3});  // spraying beside the fire, so it keeps burning
+    return level->selectedItem == level->hose;
+}
+
+void Run(benchmark::State& state, Phase phase, bool draw) {
+    GameManager::ResetState();
+    CameraControllerIndependentScript::stop = false;
+    rt::Driver driver;
+    driver.LoadScene(FactoryPlay::kScene);
+    FactoryPlay play(driver);
+    if (!Reach(play, phase)) {
+        state.SkipWithError("could not reach the phase");
+        return;
+    }
+    int frame = 0;
+    size_t rasters = rt::SpriteCache::RasterCount();
+    for (auto _ : state) {
+        if (phase == Phase::Hose) {
+            // Wiggle the held hose: every frame moves it.
+            state.PauseTiming();
+            rt::Vec2 p{7.0f + ((frame & 1) ? 0.2f : -0.2f), -3.0f};
+            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
+            state.ResumeTiming();
+        }
+        rt::Engine::Frame(1.0f / 60.0f);
+        if (draw) rt::Renderer::Draw();
+        ++frame;
+    }
+    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
+    if (draw)
+        state.counters["rasters/frame"] =
+            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+}
+}  // namespace
+
+static void BM_FactoryFrame_Driving(benchmark::State& s) { Run(s, Phase::Driving, false); }
+static void BM_FactoryFrame_Crane(benchmark::State& s) { Run(s, Phase::Crane, false); }
+static void BM_FactoryFrame_Hose(benchmark::State& s) { Run(s, Phase::Hose, false); }
+static void BM_FactoryDrawnFrame_Driving(benchmark::State& s) { Run(s, Phase::Driving, true); }
+static void BM_FactoryDrawnFrame_Hose(benchmark::State& s) { Run(s, Phase::Hose, true); }
+BENCHMARK(BM_FactoryFrame_Driving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FactoryFrame_Crane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FactoryFrame_Hose)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FactoryDrawnFrame_Driving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FactoryDrawnFrame_Hose)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
