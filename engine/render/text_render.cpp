@@ -72,11 +72,6 @@ TTF_Font* Font(int size, int outline) {
     auto it = t.fonts.find(key);
     if (it != t.fonts.end()) return it->second;
     if (!t.ttfStarted || !LoadFontBytes()) return nullptr;
-    // Keep the number of open fonts small: sizes come and go with scale tweens.
-    if (t.fonts.size() >= 24) {
-        for (auto& [k, f] : t.fonts) TTF_CloseFont(f);
-        t.fonts.clear();
-    }
     SDL_RWops* rw = SDL_RWFromConstMem(t.fontBytes.data(), static_cast<int>(t.fontBytes.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!f) {
@@ -265,6 +260,11 @@ bool TextRender::Attach(SDL_Renderer* renderer) {
 
 void TextRender::EndFrame() {
     TextState& t = T();
+    // Keep the number of open fonts small: sizes come and go with scale tweens.
+    if (t.fonts.size() > 24) {
+        for (auto& [k, f] : t.fonts) TTF_CloseFont(f);
+        t.fonts.clear();
+    }
     // Texts not drawn for a couple of seconds are freed (counters and changing captions).
     for (auto it = t.texts.begin(); it != t.texts.end();) {
         auto& list = it->second.entries;
