@@ -19,6 +19,7 @@
 #include "engine/time/clock.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
+#include "menus/rate_us_script.h"
 #include "shell/loading_scene.h"
 
 class MenusAssets {
@@ -54,6 +55,7 @@ inline rt::EngineOptions FreshRun(const MenusAssets& assets) {
     GameManager::ResetState();
     LoadingScene::SceneNumber = 0;
     CameraControllerIndependentScript::stop = false;
+    RateUsScript::iterationCounter = 2;
     rt::Input::multiTouchEnabled = true;
     rt::Log::Clear();
     rt::EngineOptions o;
@@ -61,8 +63,10 @@ inline rt::EngineOptions FreshRun(const MenusAssets& assets) {
     return o;
 }
 
-// Stored settings as a test wants them before the scene opens.
+// Stored settings as a test wants them before the scene opens. The device is offline (the engine
+// start forgets a forced reachability), so that no rate-us popup pauses a scene by surprise.
 inline void WriteKeys(const std::map<std::string, int>& keys) {
+    rt::Device::ForceReachability(false);
     rt::Settings::OpenInMemory();
     for (auto& [k, v] : keys) rt::Settings::SetInt(k, v);
 }
