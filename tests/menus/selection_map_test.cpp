@@ -150,6 +150,7 @@ TEST_F(SelectionMap, FirstOpeningGlidesAcrossTheMapInThreeSecondsAndJumpsBack) {
 TEST_F(SelectionMap, NewestChainShowsTheRepairThenUnlocksTheNextPlaceStepByStep) {
     Open({{"FirstTime", 1}, {"CurrentLevel", 2}, {"LevelPlayed", 2}, {"LevelComplete", 1}});
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
+    EXPECT_FALSE(World::FindPath("Hint")->activeSelf());  // no hint while the map shows something
     Audio::ClearPlays();
     d.Seconds(0.5f);  // the camera arrives at the amusement park
     EXPECT_NEAR(CameraX(), kItemX[1], 1e-3);
@@ -181,6 +182,11 @@ TEST_F(SelectionMap, NewestChainShowsTheRepairThenUnlocksTheNextPlaceStepByStep)
     EXPECT_FALSE(Map().stopped());
     EXPECT_EQ(Settings::GetInt("LevelPlayed"), 2);
     EXPECT_EQ(d.SceneName(), "2. Selection Scene");
+    // The hint now points at the new place, inside the view.
+    GameObject* hint = World::FindPath("Hint");
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_NEAR(hint->position().x, kItemX[2], 1e-3);
+    EXPECT_LT(hint->GetComponentInChildren<SpriteRenderer>()->WorldBounds().max.y, 5.4f - 0.3f);
 }
 
 TEST_F(SelectionMap, TappingAnOpenPlaceOpensTheFirstLevelOfItsChain) {
