@@ -92,9 +92,10 @@ int SelectionScript::StoredLevel(const char* key) const {
     int value = Settings::GetInt(key);
     int count = ItemCount();
     if (value < 0 || value > count) {
-        Log::Warn(std::string("SelectionScript: stored \"") + key + "\" is " + std::to_string(value) +
-                  ", outside 0.." + std::to_string(count) + "; using " +
-                  std::to_string(value < 0 ? 0 : count));
+        if (warnedKeys.insert(key).second)
+            Log::Warn(std::string("SelectionScript: stored \"") + key + "\" is " + std::to_string(value) +
+                      ", outside 0.." + std::to_string(count) + "; using " +
+                      std::to_string(value < 0 ? 0 : count));
         return value < 0 ? 0 : count;
     }
     return value;

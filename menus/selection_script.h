@@ -3,6 +3,7 @@
 // the camera controller. Each place opens the first level of its chain; places unlock one after
 // the other as chains are finished. Sits on the main camera beside the camera controller.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,4 +76,5 @@ private:
     bool contentValid = false;
     int pressedItem = -1;  // the item under the pointer when it went down
     rt::Vec2 pressScreen;
+    mutable std::set<std::string> warnedKeys;  // bad stored values are reported once
 };
