@@ -77,6 +77,8 @@ public:
             bool lifting = d.Until([&] { return !level()->moveCrane; }, perTreeTimeout);
             d.ReleaseWidget();
             if (!lifting) return false;
+            d.Seconds(0.7f);
+            Shot("lift-" + std::to_string(before));
             if (!d.Until([&] { return level()->fallenTrees.size() < before; }, perTreeTimeout)) return false;
         }
         return true;
@@ -98,11 +100,11 @@ public:
         rt::Vec2 spot = fire->position().xy() + rt::Vec2{2.0f, 0.6f};
         for (int i = 1; i <= 20; ++i) d.PointerMove(grab + (spot - grab) * (i / 20.0f));
         int frames = static_cast<int>(timeout * 60);
-        for (int i = 0; i < frames && l->selectedItem; ++i) d.PointerMove(spot + rt::Vec2{(i % 2) ? 0.15f : -0.15f, 0});
+        for (int i = 0; i < frames && l->selectedItem; ++i) {
+            d.PointerMove(spot + rt::Vec2{(i % 2) ? 0.15f : -0.15f, 0});
+            if (i == 80) Shot("spray");
+        }
         bool out = !l->selectedItem && fire->localScale().x == 0;
-        if (std::getenv("RT_DEBUG_PLAY"))
-            std::printf("fire %.3f held %d hose %.2f,%.2f nozzle %d\n", fire->localScale().x, (bool)l->selectedItem,
-                        hose->position().x, hose->position().y, rt::BoundsOverlap(hose->GetChild(0), fire));
         d.PointerUp();
         return out;
     }

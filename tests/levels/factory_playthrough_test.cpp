@@ -1,4 +1,5 @@
-// The factory rescue level from its start to the next button, through input alone.
+// The factory rescue level from its start to the next button, through input alone, on a 16:9
+// screen, a 4:3 tablet and a 19.5:9 phone.
 #include <gtest/gtest.h>
 
 #include "engine/platform/device.h"
@@ -10,34 +11,49 @@
 
 using namespace rt;
 
-TEST(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoadingScreen) {
+struct ScreenSize {
+    int width, height;
+    const char* name;
+};
+
+class FactoryPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoadingScreen) {
     GameManager::ResetState();
     CameraControllerIndependentScript::stop = false;
     LoadingScene::SceneNumber = 0;
-    Driver d;
+    EngineOptions options;
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    Driver d(options);
     d.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(d);
     ASSERT_NE(play.level(), nullptr);
+    const std::string shot = std::string("factory-") + GetParam().name + "-";
     d.Seconds(4);
-    play.Shot("factory-1-intro");
+    play.Shot(shot + "1-intro");
 
     ASSERT_TRUE(play.WaitForDriving());
-    play.Shot("factory-2-driving");
+    play.Shot(shot + "2-driving");
     ASSERT_TRUE(play.SmashRocks());
     EXPECT_TRUE(play.level()->rocksToDestroy.empty());
+    d.Seconds(2.4f);
+    play.Shot(shot + "2b-cheer");
 
     ASSERT_TRUE(play.WaitForCrane());
-    play.Shot("factory-3-crane");
+    play.Shot(shot + "3-crane");
     ASSERT_TRUE(play.LiftTrees());
     EXPECT_TRUE(play.level()->fallenTrees.empty());
+    ASSERT_TRUE(d.Until([&] { return play.level()->fire->localScale().x > 0.3f; }, 40));
+    play.Shot(shot + "3b-glass");
 
     ASSERT_TRUE(play.WaitForHose());
-    play.Shot("factory-4-fire");
+    play.Shot(shot + "4-fire");
     int vibrations = Device::VibrationCount();
     ASSERT_TRUE(play.PutOutFire());
 
     ASSERT_TRUE(play.WaitForNextButton());
-    play.Shot("factory-5-end");
+    play.Shot(shot + "5-end");
     EXPECT_EQ(play.level()->taskCount, 3);
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
@@ -46,3 +62,8 @@ TEST(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoa
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FactoryPlaythrough,
+                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
+                                           ScreenSize{1560, 720, "19x9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
