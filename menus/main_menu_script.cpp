@@ -1,8 +1,11 @@
 #include "menus/main_menu_script.h"
 
+#include <algorithm>
+
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
 #include "engine/platform/device.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "menus/rate_us_script.h"
@@ -46,7 +49,7 @@ void MainMenuScript::Start() {
     if (GameObject* t = truck.get()) {
         if (Animator* wheels = WheelAnimation(t)) wheels->SetEnabled(true);
         Vec3 p = t->position();
-        Tween::Move(t, Vec3(kTruckStopX, p.y, 0), speed + 1.5f).OnComplete([this] { TruckArrived(); });
+        Tween::Move(t, Vec3(TruckStopX(), p.y, 0), speed + 1.5f).OnComplete([this] { TruckArrived(); });
     }
     if (GameObject* t = title.get()) {
         Vec3 p = t->position();
@@ -54,6 +57,14 @@ void MainMenuScript::Start() {
     } else {
         ActivateButton();
     }
+}
+
+float MainMenuScript::TruckStopX() {
+    // -7.13 keeps the truck on a 16:9 screen and wider ones; on narrower screens (4:3 tablets)
+    // it stops with its back still in view.
+    float stop = kTruckStopX;
+    if (Camera* cam = Camera::main()) stop = std::max(stop, cam->gameObject()->position().x - cam->HalfWidth() + kTruckHalfWidth);
+    return stop;
 }
 
 void MainMenuScript::TruckArrived() {

@@ -16,6 +16,9 @@ public:
     static inline rt::ObjectRef bgMusic;
 
     static constexpr float kTruckStopX = -7.13f;
+    static constexpr float kTruckHalfWidth = 2.35f;  // from the body's centre to its back
+    // Where the truck stops on this screen.
+    static float TruckStopX();
     static constexpr float kTitleY = 1.95f;
     static constexpr float kPlayButtonY = -95;  // canvas units, local
 

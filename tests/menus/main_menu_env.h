@@ -24,11 +24,12 @@ inline constexpr const char* kMainMenu = "1. Main Menu Scene";
 
 struct MenuRun {
     rt::Driver d;
-    explicit MenuRun(bool online = true, int consent = 1) : d(Options()) {
+    explicit MenuRun(bool online = true, int consent = 1, int screenWidth = 1280, int screenHeight = 720)
+        : d(Options(screenWidth, screenHeight)) {
         rt::Device::ForceReachability(online);
         if (consent) rt::Settings::SetInt("Consent", consent);
     }
-    static rt::EngineOptions Options() {
+    static rt::EngineOptions Options(int screenWidth, int screenHeight) {
         GameManager::ResetState();
         LoadingScene::SceneNumber = 0;
         RateUsScript::iterationCounter = 2;
@@ -36,7 +37,10 @@ struct MenuRun {
         rt::Input::multiTouchEnabled = true;
         rt::Log::Clear();
         rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
-        return rt::EngineOptions{};
+        rt::EngineOptions o;
+        o.screenWidth = screenWidth;
+        o.screenHeight = screenHeight;
+        return o;
     }
 
     static rt::RecordingAdvertising& Ads() {

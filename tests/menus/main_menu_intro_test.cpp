@@ -61,6 +61,22 @@ TEST(MainMenuIntro, ButtonsRespondAfterOneAndThreeQuarterSecondsAndTheTruckStops
     EXPECT_TRUE(dust->isPlaying());
 }
 
+TEST(MainMenuIntro, TheTruckStopsAtMinusSevenOnWideScreensAndInViewOnTablets) {
+    struct Case {
+        int w, h;
+        float stopX;
+    };
+    for (Case c : {Case{1920, 1080, -7.13f}, Case{2340, 1080, -7.13f}, Case{1440, 1080, -4.85f}, Case{2048, 1536, -4.85f}}) {
+        MenuRun run(true, 1, c.w, c.h);
+        run.OpenMainMenu();
+        run.d.Seconds(2.1f);
+        GameObject* truck = MenuRun::Object("Truck");
+        EXPECT_NEAR(truck->position().x, c.stopX, 1e-3) << c.w << "x" << c.h;
+        float halfWidth = 5.4f * c.w / c.h;
+        EXPECT_GE(truck->position().x - MainMenuScript::kTruckHalfWidth, -halfWidth - 1e-3) << c.w << "x" << c.h;
+    }
+}
+
 TEST(MainMenuIntro, PlayDuringTheIntroDoesNothing) {
     MenuRun run;
     run.OpenMainMenu();

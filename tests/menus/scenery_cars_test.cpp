@@ -58,7 +58,7 @@ TEST(SceneryCars, ASingleCarWithASingleAnimationRepeatsIt) {
         d.Seconds(4.5f);
         EXPECT_NEAR(red->position().x, 0, 0.1f) << "round " << round;  // half-way across
         // It reaches the right edge and starts over.
-        ASSERT_TRUE(d.Until([&] { return red->position().x > 12.9f; }, 5));
-        ASSERT_TRUE(d.Until([&] { return red->position().x < -12.8f; }, 0.2f));
+        ASSERT_TRUE(d.Until([&] { return red->position().x > 14.4f; }, 5));
+        ASSERT_TRUE(d.Until([&] { return red->position().x < -14.4f; }, 0.2f));
     }
 }
