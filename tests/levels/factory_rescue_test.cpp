@@ -216,3 +216,18 @@ TEST_F(FactoryTest, AHundredShrinksPutTheFireOutAndLaterPressesAreIgnored) {
     EXPECT_FALSE(level->selectedItem);
     EXPECT_EQ(level->taskCount, 2);
 }
+
+TEST_F(FactoryTest, WhileTheSettingsPopupIsOpenTheHoseCannotBeTaken) {
+    ToTheHose();
+    Vec2 hose = level->hose->position().xy();
+    d.TapWidget("Settings/SettingButton");
+    ASSERT_TRUE(GameManager::gamePaused);
+    d.PointerDown(hose);
+    EXPECT_FALSE(level->selectedItem);
+    d.PointerUp();
+    d.TapWidget("Settings/Popup/Panel/CrossButton");
+    ASSERT_FALSE(GameManager::gamePaused);
+    d.PointerDown(hose);
+    EXPECT_TRUE(level->selectedItem == level->hose);
+    d.PointerUp();
+}

@@ -167,6 +167,19 @@ TEST_F(FrameTest, AReleaseBeforeTheTargetSnapsBackAndRestoresTheLayersAndTheIdle
     EXPECT_EQ(Tool()->position(), start);
 }
 
+TEST_F(FrameTest, PickingTestsTheLevelsBoundsColliderOrSprite) {
+    WaitForTask();
+    // Inside the tool's 1 x 1 collider, outside its 0.72 x 0.72 picture.
+    const Vec2 corner{-4.58f, -1.58f};
+    for (auto bounds : {LevelScript::PickBounds::Sprite, LevelScript::PickBounds::Collider}) {
+        Level()->frame.pickBounds = bounds;
+        d.PointerDown(corner);
+        bool picked = static_cast<bool>(Level()->selectedItem);
+        d.PointerUp();
+        EXPECT_EQ(picked, bounds == LevelScript::PickBounds::Collider);
+    }
+}
+
 TEST_F(FrameTest, OnlyAFullAxisSteersAndALimitStopsTheMachineAndItsSound) {
     FrameProbeLevel* level = Level();
     GameObject* crane = World::FindPath("Crane");
