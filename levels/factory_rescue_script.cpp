@@ -82,8 +82,6 @@ void FactoryRescueScript::Bind(FieldBinder& b) {
     b.Field("hoseStart", hoseStart);
     b.Field("hoseEnd", hoseEnd);
     b.Field("hoseSag", hoseSag);
-    b.Field("followMachine", followMachine);
-    b.Field("followMargin", followMargin);
     b.Method("DestroyRocks", [this](ObjectRef rock) { DestroyRocks(rock); });
 }
 
@@ -296,22 +294,6 @@ void FactoryRescueScript::ChangeFace() {
     GameObject* t = truck.get();
     if (!t) return;
     if (dirX == 1.0f || dirX == -1.0f) t->SetLocalScale(Vec3(dirX, 1, 1));
-}
-
-void FactoryRescueScript::KeepInView(const GameObject* machine) {
-    auto* cc = CameraControllerIndependentScript::instance.get();
-    if (!machine || !cc || !cc->isActiveAndEnabled() || cc->onTouchMove) return;
-    GameObject* cam = gameObject();
-    Camera* camera = cam->GetComponent<Camera>();
-    float half = camera ? camera->HalfWidth() : 9.6f;
-    float margin = std::min(followMargin, half * 0.9f);
-    float x = cam->position().x;
-    float mx = machine->position().x;
-    float target = x;
-    if (mx > x + half - margin) target = mx - (half - margin);
-    if (mx < x - half + margin) target = mx + (half - margin);
-    target = std::max(cc->minimum_CameraX, std::min(target, cc->maximum_CameraX));
-    if (target != x) cam->SetPosition(Vec3(target, cam->position().y, cam->position().z));
 }
 
 // ---- race and arrow buttons ------------------------------------------------------------------

@@ -26,8 +26,7 @@ public:
     rt::ObjectRef glassPS, waterPS;
     // Also in this scene: a hint on the hose while it may be taken; the window pictures that
     // swap when the glass breaks; a burst and a crunch for every rock; the jet picture shown while
-    // water runs; the hose drawn as lines from the reel to the nozzle; and a camera that keeps
-    // the driven machine in view.
+    // water runs; and the hose drawn as lines from the reel to the nozzle.
     rt::ObjectRef hoseIndicator;
     rt::ObjectRef intactWindow, brokenWindow;
     rt::ObjectRef rockSmashPS;
@@ -36,8 +35,6 @@ public:
     std::vector<rt::ObjectRef> hoseLines;  // objects with a LineRenderer, outline first
     rt::ObjectRef hoseStart, hoseEnd;      // the reel's coupling and the hose end of the nozzle
     float hoseSag = 0.6f;
-    bool followMachine = false;
-    float followMargin = 3;
 
     // State.
     bool moveTruck = false;
@@ -83,7 +80,6 @@ private:
     void SetTyresSpin(float degreesPerSecond);
     void PutFireOut();
     void EnableCameraController(bool on);
-    void KeepInView(const rt::GameObject* machine);
     void SetWater(bool on);
     void DrawHose();
 };

@@ -1,5 +1,6 @@
 #include "levels/level_frame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/fx/animator.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
 
@@ -66,6 +68,8 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Field("arrowController1", arrowController1);
     b.Field("craneSound", craneSound);
     b.Field("moveCrane", moveCrane);
+    b.Field("followMachine", followMachine);
+    b.Field("followMargin", followMargin);
 
     b.Method("ArrowButtonPressed", [this](ObjectRef button) { ArrowButtonPressed(button); });
     b.Method("ArrowButtonReleased", [this] { ArrowButtonReleased(); });
@@ -320,6 +324,22 @@ void LevelScript::SteerStep(float dt) {
             StopLoop();
         }
     }
+}
+
+void LevelScript::KeepInView(const GameObject* machine) {
+    auto* cc = gameObject()->GetComponent<CameraControllerIndependentScript>();
+    if (!followMachine || !machine || !cc || !cc->isActiveAndEnabled() || cc->onTouchMove) return;
+    GameObject* cam = gameObject();
+    Camera* camera = cam->GetComponent<Camera>();
+    float half = camera ? camera->HalfWidth() : 9.6f;
+    float margin = std::min(followMargin, half * 0.9f);
+    float x = cam->position().x;
+    float mx = machine->position().x;
+    float target = x;
+    if (mx > x + half - margin) target = mx - (half - margin);
+    if (mx < x - half + margin) target = mx + (half - margin);
+    target = std::max(cc->minimum_CameraX, std::min(target, cc->maximum_CameraX));
+    if (target != x) cam->SetPosition(Vec3(target, cam->position().y, cam->position().z));
 }
 
 void LevelScript::ArrowButtonPressed(ObjectRef arrowButton) {

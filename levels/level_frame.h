@@ -67,6 +67,10 @@ public:
     rt::ObjectRef arrowController, arrowController1;
     rt::ClipRef craneSound;
     bool moveCrane = false;
+    // Wide scenes: while the camera controller is on and no drag runs, the camera follows a
+    // machine that comes within `followMargin` of the view's edge (KeepInView).
+    bool followMachine = false;
+    float followMargin = 3;
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;
@@ -127,6 +131,9 @@ protected:
     void ReadAxes();
     // One physics step of steering `crane` within its limits.
     void SteerStep(float dt);
+    // Moves the camera (this object) so that the machine stays in view, within the limits of
+    // the camera controller on it; nothing unless `followMachine`.
+    void KeepInView(const rt::GameObject* machine);
 
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first
     // object it returns is picked.

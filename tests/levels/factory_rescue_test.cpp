@@ -6,6 +6,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/input/input_widgets.h"
 #include "engine/input/virtual_input.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
@@ -230,4 +231,26 @@ TEST_F(FactoryTest, WhileTheSettingsPopupIsOpenTheHoseCannotBeTaken) {
     d.PointerDown(hose);
     EXPECT_TRUE(level->selectedItem == level->hose);
     d.PointerUp();
+}
+
+TEST_F(FactoryTest, TheCameraKeepsTheDrivenTruckInViewUnlessTheSceneSaysNo) {
+    ASSERT_TRUE(play.WaitForDriving());
+    GameObject* cam = World::FindPath("Main Camera");
+    float half = cam->GetComponent<Camera>()->HalfWidth();
+    float start = cam->position().x;
+    // Without following, the truck may leave the view (here it drives left and stops at the limit).
+    level->followMachine = false;
+    d.PressWidget(FactoryPlay::kRaceLeft);
+    d.Seconds(2);
+    d.ReleaseWidget();
+    EXPECT_FLOAT_EQ(cam->position().x, start);
+    // Following, it never gets nearer the view's edge than the margin.
+    level->followMachine = true;
+    d.PressWidget(FactoryPlay::kRaceRight);
+    for (int i = 0; i < 150; ++i) {
+        d.Step();
+        EXPECT_LE(Truck()->position().x, cam->position().x + half - level->followMargin + 0.2f) << i;
+    }
+    d.ReleaseWidget();
+    EXPECT_GT(cam->position().x, start + 0.5f);
 }
