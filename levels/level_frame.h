@@ -4,6 +4,16 @@
 // next button, and steering a machine with the arrow panels. A level script derives from
 // LevelScript, sets its variant in `frame` in its constructor, binds its own fields after the
 // frame's, and overrides the hooks it needs.
+//
+// Scene wiring that every level can reuse (see assets/scenes/factory_rescue.json):
+//  - {"prefab": "task_texts"} under the canvas: "TaskTexts/TextObject" and
+//    "TaskTexts/CheerTextObject", both at scale 0;
+//  - {"prefab": "arrow_panels"}: "ArrowPanels/ArrowController1" (left and right) and
+//    "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true); their
+//    buttons reach the level script on the main camera through ArrowPanelsScript;
+//  - {"prefab": "next_button", "overrides": {"": {"components": {"GoToNextSceneScript":
+//    {"sceneNumber": N, "settingButton": "Settings/SettingButton"}}}}};
+//  - {"prefab": "settings_popup"} at the root, whose "Settings/SettingButton" is `settingButton`.
 #include <array>
 #include <functional>
 #include <string>
