@@ -81,7 +81,9 @@ TEST(JourneyApp, FreshStartConsentMenuMapFactoryAndTheSecondPlaceOpens) {
     EXPECT_TRUE(World::FindPath("Map/AmusementPark")->GetComponent<Collider2D>()->enabled());
     EXPECT_FALSE(World::FindPath("Map/AmusementPark/Lock")->activeSelf());
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
-    if (World::FindPath("RateUs")) EXPECT_TRUE(askedToRate);
+    if (World::FindPath("RateUs")) {
+        EXPECT_TRUE(askedToRate);
+    }
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(GameManager::gamePaused);
     EXPECT_EQ(MenuRun::Ads().Count("ShowInterstitial"), 0);  // two paced changes: none due yet
