@@ -110,14 +110,19 @@ TEST(MainMenuIntro, PlayLeadsToTheLoadingScreenTwoPointOneSecondsLaterWhileTheTr
     run.d.Seconds(0.3f);
     frames += 18;
     EXPECT_NEAR(truck->position().x, -7.13f, 1e-4);  // the truck finished its drive
+    float alphasAtHalfASecond = -1;
     while (run.d.SceneName() == kMainMenu && frames < 400) {
+        if (frames == 31) {
+            alphasAtHalfASecond = 0;
+            for (const std::string& p : MenuRun::MenuButtons()) alphasAtHalfASecond += MenuRun::AlphaOf(p);
+        }
         run.d.Step();
         ++frames;
     }
     EXPECT_EQ(run.d.SceneName(), "LoadingScene");
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
     EXPECT_NEAR(frames / 60.0, 0.5 + 0.8 + 0.8, 2.5 / 60);
-    // The buttons had faded out.
+    EXPECT_NEAR(alphasAtHalfASecond, 0, 1e-4);  // every button had faded out by then
 }
 
 TEST(MainMenuIntro, TheRateButtonOpensTheStoreListing) {
