@@ -41,32 +41,12 @@ bool Component::IsInvoking(const std::string& name) const {
 
 namespace {
 // Collects the methods a component binds; ignores its fields.
-class MethodCollector : public FieldBinder {
+class MethodCollector : public NullFieldBinder {
 public:
     explicit MethodCollector(
         std::unordered_map<std::string, std::pair<std::function<void()>,
                                                   std::function<void(ObjectRef)>>>& out)
         : out_(out) {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, int&) override {}
-    void Field(const char*, bool&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, Vec2&) override {}
-    void Field(const char*, Vec3&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, ObjectRef&) override {}
-    void Field(const char*, ClipRef&) override {}
-    void Field(const char*, SpriteRef&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Vec3>&) override {}
-    void Field(const char*, std::vector<ObjectRef>&) override {}
-    void Field(const char*, std::vector<ClipRef>&) override {}
-    void Field(const char*, std::vector<SpriteRef>&) override {}
-    void Field(const char*, std::vector<MethodCall>&) override {}
-    void TypedRef(const char*, ObjectRef&, const char*, HasComponentFn) override {}
-    void TypedRefList(const char*, std::vector<ObjectRef>&, const char*, HasComponentFn) override {}
     void Method(const char* name, std::function<void()> fn) override { out_[name].first = fn; }
     void Method(const char* name, std::function<void(ObjectRef)> fn) override {
         out_[name].second = fn;

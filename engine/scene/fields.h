@@ -72,4 +72,31 @@ public:
     virtual void Method(const char* /*name*/, std::function<void(ObjectRef)> /*fn*/) {}
 };
 
+// A binder that ignores everything: walkers that look for one kind of field or for methods
+// derive from it and override only what they need.
+class NullFieldBinder : public FieldBinder {
+public:
+    void Field(const char*, float&) override {}
+    void Field(const char*, int&) override {}
+    void Field(const char*, bool&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, Vec2&) override {}
+    void Field(const char*, Vec3&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, ObjectRef&) override {}
+    void Field(const char*, ClipRef&) override {}
+    void Field(const char*, SpriteRef&) override {}
+    void Field(const char*, std::vector<float>&) override {}
+    void Field(const char*, std::vector<int>&) override {}
+    void Field(const char*, std::vector<std::string>&) override {}
+    void Field(const char*, std::vector<Vec3>&) override {}
+    void Field(const char*, std::vector<ObjectRef>&) override {}
+    void Field(const char*, std::vector<ClipRef>&) override {}
+    void Field(const char*, std::vector<SpriteRef>&) override {}
+    void Field(const char*, std::vector<MethodCall>&) override {}
+    void TypedRef(const char*, ObjectRef&, const char*, HasComponentFn) override {}
+    void TypedRefList(const char*, std::vector<ObjectRef>&, const char*, HasComponentFn) override {}
+    using FieldBinder::Field;
+};
+
 }  // namespace rt

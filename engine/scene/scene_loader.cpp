@@ -682,6 +682,8 @@ std::map<std::string, std::function<void(const std::string&)>>& SceneLoader::Fol
     return checkers;
 }
 
+json SceneLoader::ReadJson(const std::string& path) { return ReadJsonFile(path); }
+
 void SceneLoader::SetAssetRoot(const std::string& dir) {
     L().assetRoot = dir;
     L().indexed = false;

@@ -31,6 +31,9 @@ public:
     static std::string FileForScene(const std::string& sceneName);  // "" when none
     static std::vector<std::string> SceneNames();
 
+    // Reads a JSON content file; throws ContentError naming the file (missing, or not JSON).
+    static nlohmann::json ReadJson(const std::string& path);
+
     // Replaces the running scene with the file's content, now. Throws ContentError and leaves
     // the running scene as it was when the file is broken.
     static void LoadFile(const std::string& path);

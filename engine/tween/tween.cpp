@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/time/clock.h"
+
 namespace rt {
 
 namespace {
@@ -24,6 +26,7 @@ struct Active {
     std::function<void()> onComplete;
     std::function<void(float)> onUpdate;
     bool dead = false;
+    int createdFrame = 0;
 };
 
 struct State {
@@ -50,6 +53,7 @@ Color* TintOf(GameObject* o) {
 
 TweenHandle Add(Active a) {
     a.id = S().nextId++;
+    a.createdFrame = Time::frameCount;
     S().tweens.push_back(std::move(a));
     return TweenHandle(S().tweens.back().id);
 }
@@ -226,6 +230,9 @@ void Tween::Tick(float dt) {
     for (size_t i = 0; i < count; ++i) {
         Active* t = &s.tweens[i];
         if (t->dead) continue;
+        // A tween first moves on the frame after the one it was started in, wherever in the
+        // frame that was, so its duration counts from the next frame exactly.
+        if (t->createdFrame == Time::frameCount && Time::frameCount > 0) continue;
         GameObject* o = t->target.get();
         if (t->hasOwner && !o) {  // its object is gone: end silently
             t->dead = true;

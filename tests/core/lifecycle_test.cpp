@@ -44,12 +44,13 @@ TEST_F(Lifecycle, CreatedEnabledStartedBeforeFirstUpdateThenFrameOrder) {
     probe->logFrames = true;
     o->AddComponent(std::unique_ptr<Component>(probe));
     Engine::Frame(0.02f);
-    std::vector<std::string> expected = {"a.Awake",       "a.OnEnable", "a.Start",   "a.FixedUpdate",
-                                         "a.Update",      "tween done", "a.LateUpdate"};
+    std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update",
+                                         "a.LateUpdate"};
     EXPECT_EQ(Journal::Lines(), expected);
     Journal::Clear();
     Engine::Frame(0.02f);
-    expected = {"a.FixedUpdate", "a.Update", "routine", "a.LateUpdate"};
+    // Routines resume before tweens move on; a tween moves first on the frame after its start.
+    expected = {"a.FixedUpdate", "a.Update", "routine", "tween done", "a.LateUpdate"};
     EXPECT_EQ(Journal::Lines(), expected);
 }
 

@@ -73,6 +73,20 @@ TEST_F(Tweens, ATweenWhoseObjectIsDestroyedEndsSilently) {
     EXPECT_EQ(Tween::Count(), 0u);
 }
 
+TEST_F(Tweens, ATweenStartedMidFrameLastsItsFullDuration) {
+    GameObject* o = World::Create("O");
+    double start = -1, end = -1;
+    o->AddComponent<ProbeScript>();
+    d.Step();
+    // Started from a delayed call (step 4 of a frame), like a tween started by a routine.
+    o->GetComponent<ProbeScript>()->Invoke("go", 0.1f, [&] {
+        start = Time::time;
+        Tween::Scale(o, 2.0f, 0.5f).OnComplete([&] { end = Time::time; });
+    });
+    d.Seconds(1);
+    EXPECT_NEAR(end - start, 0.5, 1e-6);
+}
+
 TEST_F(Tweens, CompletionHandlersCanChainTweens) {
     GameObject* o = World::Create("O");
     std::vector<int> order;
