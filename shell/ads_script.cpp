@@ -1,5 +1,6 @@
 #include "shell/ads_script.h"
 
+
 #include <algorithm>
 
 #include "engine/platform/advertising.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
+#include "shell/screen_fader.h"
 #include "shell/sound_manager.h"
 
 using namespace rt;
@@ -54,6 +56,12 @@ void AdsScript::Start() {
 
 Routine AdsScript::ConsentRoutine() {
     co_await WaitSeconds(1);
+    // The popup stops time; a fader still clearing would then stay frozen over it and dim the
+    // popup until consent is given, so let it finish clearing first.
+    while (ScreenFader* fader = ScreenFader::instance.get()) {
+        if (fader->FadingDirection != -1 || fader->a <= 0.0f) break;
+        co_await NextFrame();
+    }
     ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     if (GameObject* web = websiteButton.get()) web->SetActive(false);

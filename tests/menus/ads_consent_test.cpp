@@ -24,7 +24,7 @@ TEST(AdsConsent, FirstVisitStopsTimeUntilAcceptedThenEffectsPlayAtHalfVolume) {
 
     run.d.Seconds(0.95f);
     EXPECT_FALSE(PopupOpen());
-    run.d.Seconds(0.1f);
+    run.d.Seconds(0.35f);  // it waits for the fader to clear (1.25 s)
     ASSERT_TRUE(PopupOpen());
     EXPECT_EQ(Time::timeScale, 0);
     EXPECT_FALSE(MenuRun::Object("Ads/ConsentPopup/Panel/WebsiteButton")->activeSelf());
@@ -67,7 +67,7 @@ TEST(AdsConsent, AButtonHiddenBeforeThePopupStaysHiddenAfterIt) {
     ASSERT_TRUE(SceneManager::ApplyPendingLoad());
     MenuRun::Object("Canvas/RateButton")->SetActive(false);  // before the scene's first frame
     run.d.Step();
-    run.d.Seconds(1.1f);
+    run.d.Seconds(1.35f);
     ASSERT_TRUE(PopupOpen());
     run.d.TapWidget(kAccept);
     EXPECT_FALSE(MenuRun::Object("Canvas/RateButton")->activeSelf());
@@ -96,7 +96,7 @@ TEST(AdsConsent, WithSoundSwitchedOffAcceptingKeepsEffectsSilent) {
     MenuRun run(true, 0);
     GameManager::soundState = false;
     run.OpenMainMenu();
-    run.d.Seconds(1.1f);
+    run.d.Seconds(1.35f);
     run.d.TapWidget(kAccept);
     EXPECT_FLOAT_EQ(ExitPopupVolume(), 0);
 }
@@ -106,7 +106,7 @@ TEST(AdsOffline, NoInitialisationAndNoBannerUntilTheMenuIsVisitedOnline) {
     run.OpenMainMenu();
     EXPECT_EQ(MenuRun::Ads().Count("Initialize"), 0);
     EXPECT_FALSE(GameManager::mobAdsInitialized);
-    run.d.Seconds(1.1f);
+    run.d.Seconds(1.35f);
     EXPECT_TRUE(PopupOpen());  // consent is asked all the same
     run.d.TapWidget(kAccept);
 

@@ -76,7 +76,7 @@ TEST(BackKey, OnTheMainMenuItOpensAndClosesTheExitPopupOnceTheIntroIsOver) {
 TEST(BackKey, ClosesTheSettingsPopupAndTheRateUsPopupButNeverTheConsentPopup) {
     MenuRun run(true, 0);
     run.OpenMainMenu();
-    run.d.Seconds(1.1f);
+    run.d.Seconds(1.35f);
     ASSERT_TRUE(MenuRun::Object("Ads/ConsentPopup")->activeInHierarchy());
     Back(run.d);
     EXPECT_TRUE(MenuRun::Object("Ads/ConsentPopup")->activeInHierarchy());
