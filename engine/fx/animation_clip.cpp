@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -173,20 +171,7 @@ void ReadValue(const json& v, AnimProperty property, AnimKey& key, const std::st
 
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 
-json ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "", "", "no animation file");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        throw ContentError(path, "", "",
-                           "not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) + ")");
-    }
-}
+json ReadFile(const std::string& path) { return SceneLoader::ReadJson(path); }
 
 std::string Normalize(std::string name) {
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);

@@ -8,31 +8,13 @@ namespace rt {
 namespace {
 // Finds the SpriteRef field named "sprite" of any component (screen images show pictures
 // through such a field too), and reads or writes it.
-class SpriteField : public FieldBinder {
+class SpriteField : public NullFieldBinder {
 public:
+    using NullFieldBinder::Field;
     SpriteRef* found = nullptr;
     void Field(const char* n, SpriteRef& v) override {
         if (!found && std::string(n) == "sprite") found = &v;
     }
-    void Field(const char*, float&) override {}
-    void Field(const char*, int&) override {}
-    void Field(const char*, bool&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, Vec2&) override {}
-    void Field(const char*, Vec3&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, ObjectRef&) override {}
-    void Field(const char*, ClipRef&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Vec3>&) override {}
-    void Field(const char*, std::vector<ObjectRef>&) override {}
-    void Field(const char*, std::vector<ClipRef>&) override {}
-    void Field(const char*, std::vector<SpriteRef>&) override {}
-    void Field(const char*, std::vector<MethodCall>&) override {}
-    void TypedRef(const char*, ObjectRef&, const char*, HasComponentFn) override {}
-    void TypedRefList(const char*, std::vector<ObjectRef>&, const char*, HasComponentFn) override {}
 };
 
 SpriteRef* SpriteFieldOf(const GameObject* o) {
