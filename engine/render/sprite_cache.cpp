@@ -163,8 +163,9 @@ struct Entry {
 
 struct PerFile {
     std::vector<Entry> entries;
-    uint64_t lastRaster = 0;
-    bool anyRaster = false;
+    // Sizes asked for in the current and the previous drawn frame.
+    std::vector<std::pair<int, int>> asked, askedBefore;
+    uint64_t askedFrame = 0;
     bool failed = false;
 };
 
@@ -268,15 +269,26 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
     if (it == c.textures.end()) it = c.textures.emplace(spritePath, PerFile{}).first;
     PerFile& pf = it->second;
     if (pf.failed) return nullptr;
+    if (pf.askedFrame != c.frame) {
+        if (pf.askedFrame + 1 == c.frame)
+            pf.askedBefore.swap(pf.asked);
+        else
+            pf.askedBefore.clear();
+        pf.asked.clear();
+        pf.askedFrame = c.frame;
+    }
+    auto size = std::make_pair(w, h);
+    if (std::find(pf.asked.begin(), pf.asked.end(), size) == pf.asked.end()) pf.asked.push_back(size);
     for (Entry& e : pf.entries)
         if (e.w == w && e.h == h) {
             e.lastUsed = c.frame;
             return e.texture;
         }
-    // A picture whose size keeps changing (a scale tween, particles) is served from the size
-    // ladder; once it has settled for a few frames it is rasterised at its exact size.
-    bool changing = pf.anyRaster && c.frame < pf.lastRaster + 8;
-    if (changing) {
+    // A size that was not asked for in the previous frame may be passing by (a scale tween,
+    // particles): it is served from the size ladder, and rasterised exactly once it stays.
+    bool passing = !pf.entries.empty() &&
+                   std::find(pf.askedBefore.begin(), pf.askedBefore.end(), size) == pf.askedBefore.end();
+    if (passing) {
         int bw = std::min(Bucket(w), c.maxTexture), bh = std::min(Bucket(h), c.maxTexture);
         for (Entry& e : pf.entries)
             if (e.w == bw && e.h == bh) {
@@ -301,8 +313,6 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     pf.entries.push_back({w, h, t, c.frame});
-    pf.lastRaster = c.frame;
-    pf.anyRaster = true;
     return t;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // SVG pictures, rasterised at the pixel size they are shown at and kept per (file, size).
 //
-// Sizes are rounded up to a ladder of steps about 4 % apart, so a sprite that grows under a
-// scale tween is rasterised a few dozen times, not every frame, and is always drawn from a
-// picture at least as large as its place on the screen.
+// A size that was not asked for in the previous frame (a sprite under a scale tween, particles)
+// is served from a ladder of sizes about 4 % apart, always at least as large as its place on the
+// screen, so a growing sprite is rasterised a few dozen times, not every frame. A size that stays
+// is rasterised exactly on its second frame.
 #include <cstddef>
 #include <string>
 

@@ -5,7 +5,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,12 +67,28 @@ Scene& Build() {
     return scene;
 }
 
+// Milliseconds per frame of each round, to compare the two loops (the machine may be busy, so
+// the rounds alternate and the medians are compared).
+std::map<std::string, std::vector<double>>& Rounds() {
+    static std::map<std::string, std::vector<double>> rounds;
+    return rounds;
+}
+
+template <class F>
+void Timed(benchmark::State& state, const char* name, F frame) {
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) frame();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0) Rounds()[name].push_back(ms / static_cast<double>(state.iterations()));
+}
+
 void EngineDraw300(benchmark::State& state) {
     Build();
-    for (auto _ : state) rt::Renderer::Draw();
+    size_t rasters = rt::SpriteCache::RasterCount();
+    Timed(state, "engine", [] { rt::Renderer::Draw(); });
     state.counters["drawCalls"] = rt::Renderer::LastDrawCalls();
+    state.counters["rasters"] = static_cast<double>(rt::SpriteCache::RasterCount() - rasters);  // 0: all kept
 }
-BENCHMARK(EngineDraw300)->Unit(benchmark::kMillisecond);
 
 // What a hand-written SDL loop does for the same picture: the same textures, tints and places,
 // sorted once up front.
@@ -102,17 +122,19 @@ void BareSdlDraw300(benchmark::State& state) {
     }
     std::sort(quads.begin(), quads.end(), [](auto& a, auto& b) { return a.first < b.first; });
     SDL_Renderer* r = rt::Renderer::sdl();
-    for (auto _ : state) {
+    Timed(state, "bare", [&] {
         SDL_SetRenderDrawColor(r, 128, 204, 255, 255);
         SDL_RenderClear(r);
         for (auto& [key, q] : quads) {
             SDL_SetTextureColorMod(q.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(q.texture, q.alpha);
-            SDL_RenderCopyExF(r, q.texture, nullptr, &q.dst, q.angle, &q.pivot, q.flip);
+            if (q.angle == 0 && q.flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(r, q.texture, nullptr, &q.dst);
+            else
+                SDL_RenderCopyExF(r, q.texture, nullptr, &q.dst, q.angle, &q.pivot, q.flip);
         }
-    }
+    });
 }
-BENCHMARK(BareSdlDraw300)->Unit(benchmark::kMillisecond);
 
 void RasteriseSvg(benchmark::State& state, const char* path, float scale) {
     Build();
@@ -140,4 +162,27 @@ BENCHMARK_CAPTURE(RasteriseSvg, menu_background_720p, "menu/menu-background.svg"
 
 }  // namespace
 
-BENCHMARK_MAIN();
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int main(int argc, char** argv) {
+    for (int round = 1; round <= 5; ++round) {
+        std::string n = std::to_string(round);
+        benchmark::RegisterBenchmark(("EngineDraw300/round" + n).c_str(), EngineDraw300)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BareSdlDraw300/round" + n).c_str(), BareSdlDraw300)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    auto& rounds = Rounds();
+    if (!rounds["engine"].empty() && !rounds["bare"].empty()) {
+        double e = Median(rounds["engine"]), b = Median(rounds["bare"]);
+        std::printf("300 sprites at 1280x720, median of %zu timed runs: engine %.2f ms, bare SDL %.2f ms, ratio %.2f\n",
+                    rounds["engine"].size(), e, b, e / b);
+    }
+    benchmark::Shutdown();
+    Build().driver.reset();  // stop the engine before the program's statics go away
+    return 0;
+}
