@@ -159,6 +159,7 @@ struct Entry {
     int w = 0, h = 0;
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
+    uint64_t made = 0;
 };
 
 struct PerFile {
@@ -284,9 +285,11 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
             e.lastUsed = c.frame;
             return e.texture;
         }
-    // A size that was not asked for in the previous frame may be passing by (a scale tween,
-    // particles): it is served from the size ladder, and rasterised exactly once it stays.
-    bool passing = !pf.entries.empty() &&
+    // A new size of a picture already shown before this frame, not asked for in the previous
+    // frame, may be passing by (a scale tween, particles): it is served from the size ladder,
+    // and rasterised exactly once it stays.
+    bool shownBefore = std::any_of(pf.entries.begin(), pf.entries.end(), [&](const Entry& e) { return e.made < c.frame; });
+    bool passing = shownBefore &&
                    std::find(pf.askedBefore.begin(), pf.askedBefore.end(), size) == pf.askedBefore.end();
     if (passing) {
         int bw = std::min(Bucket(w), c.maxTexture), bh = std::min(Bucket(h), c.maxTexture);
@@ -312,7 +315,7 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    pf.entries.push_back({w, h, t, c.frame});
+    pf.entries.push_back({w, h, t, c.frame, c.frame});
     return t;
 }
 

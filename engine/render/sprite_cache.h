@@ -1,10 +1,11 @@
 #pragma once
 // SVG pictures, rasterised at the pixel size they are shown at and kept per (file, size).
 //
-// A size that was not asked for in the previous frame (a sprite under a scale tween, particles)
-// is served from a ladder of sizes about 4 % apart, always at least as large as its place on the
-// screen, so a growing sprite is rasterised a few dozen times, not every frame. A size that stays
-// is rasterised exactly on its second frame.
+// Every size a picture is first shown at is rasterised exactly. Later, a new size that was not
+// asked for in the previous frame (a sprite under a scale tween, particles) is served from a
+// ladder of sizes about 4 % apart, always at least as large as its place on the screen, so a
+// growing sprite is rasterised a few dozen times, not every frame; a size that stays is
+// rasterised exactly on its second frame.
 #include <cstddef>
 #include <string>
 

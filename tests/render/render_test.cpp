@@ -329,6 +329,15 @@ TEST_F(Drawing, PicturesAreRasterisedAtTheirScreenSizeAndKept) {
     EXPECT_EQ(w, 300);
     EXPECT_EQ(AtWorld({1.45f, 0}), kBlue);
     EXPECT_EQ(AtWorld({1.55f, 0}), kBlack);
+
+    // A picture new on the screen is rasterised exactly at every size it is shown at at once.
+    MakeSprite("Small", "green.svg", {-5, 0})->gameObject()->SetLocalScale(0.5f);
+    MakeSprite("Large", "green.svg", {5, 0})->gameObject()->SetLocalScale(1.5f);
+    Renderer::Draw();
+    before = SpriteCache::RasterCount();
+    SpriteCache::Get("green.svg", 50, 50);
+    SpriteCache::Get("green.svg", 150, 150);
+    EXPECT_EQ(SpriteCache::RasterCount(), before);
 }
 
 TEST(DrawLayers, KnownLayersAndUnknownNames) {
