@@ -1,5 +1,7 @@
 #include "engine/render/line_renderer.h"
 
+#include "engine/scene/scene_loader.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -18,6 +20,11 @@ void LineRenderer::Bind(FieldBinder& b) {
     b.Field("endColor", endColor);
     b.Field("drawLayer", drawLayer);
     b.Field("order", order);
+}
+
+void LineRenderer::CheckContent() {
+    if (!DrawLayers::Known(drawLayer))
+        throw ContentError("", "", "drawLayer", "unknown draw layer '" + drawLayer + "' (Default_Layer, Drag_Layer)");
 }
 
 void LineRenderer::SetPosition(int index, Vec3 p) {

@@ -22,6 +22,7 @@ public:
     int order = 0;
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
 
     int positionCount() const { return static_cast<int>(points.size()); }
     void SetPositionCount(int n) { points.resize(n > 0 ? static_cast<size_t>(n) : 0); }

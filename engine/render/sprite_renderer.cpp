@@ -1,5 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/scene/scene_loader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,11 @@ void SpriteRenderer::Bind(FieldBinder& b) {
     b.Field("flipX", flipX);
     b.Field("flipY", flipY);
     b.Field("size", size);
+}
+
+void SpriteRenderer::CheckContent() {
+    if (!DrawLayers::Known(drawLayer))
+        throw ContentError("", "", "drawLayer", "unknown draw layer '" + drawLayer + "' (Default_Layer, Drag_Layer)");
 }
 
 Vec2 SpriteRenderer::NaturalSize() const {

@@ -27,6 +27,7 @@ public:
     Vec2 size{0, 0};
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     Color* TintColor() override { return &color; }
 
     void SetSprite(const SpriteRef& s) { sprite = s; }

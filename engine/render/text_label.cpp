@@ -1,5 +1,7 @@
 #include "engine/render/text_label.h"
 
+#include "engine/scene/scene_loader.h"
+
 #include <cmath>
 
 #include "engine/scene/game_object.h"
@@ -16,6 +18,14 @@ void TextLabel::Bind(FieldBinder& b) {
     b.Field("width", width);
     b.Field("drawLayer", drawLayer);
     b.Field("order", order);
+}
+
+void TextLabel::CheckContent() {
+    if (!DrawLayers::Known(drawLayer))
+        throw ContentError("", "", "drawLayer", "unknown draw layer '" + drawLayer + "' (Default_Layer, Drag_Layer)");
+    TextAlign a;
+    if (!ParseTextAlign(alignment, a))
+        throw ContentError("", "", "alignment", "unknown alignment '" + alignment + "' (left, center, right)");
 }
 
 void TextLabel::Draw(DrawContext& ctx) {

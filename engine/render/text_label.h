@@ -26,6 +26,7 @@ public:
     int order = 0;
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     Color* TintColor() override { return &color; }
     void SetText(const std::string& t) { text = t; }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/image.h"
 
+#include "engine/scene/scene_loader.h"
+
 #include <algorithm>
 #include <set>
 
@@ -17,6 +19,11 @@ void Image::Bind(FieldBinder& b) {
     b.Field("fillMethod", fillMethod);
     b.Field("preserveAspect", preserveAspect);
     b.Field("raycastTarget", raycastTarget);
+}
+
+void Image::CheckContent() {
+    if (fillMethod != "horizontal" && fillMethod != "vertical")
+        throw ContentError("", "", "fillMethod", "unknown fillMethod '" + fillMethod + "' (horizontal, vertical)");
 }
 
 void Image::SetFillAmount(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }

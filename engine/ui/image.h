@@ -22,6 +22,7 @@ public:
     bool raycastTarget = true;    // catches touches
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     Color* TintColor() override { return &color; }
     void SetSprite(const SpriteRef& s) { sprite = s; }
     void SetSprite(const std::string& path) { sprite.path = path; }

@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include "engine/scene/scene_loader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -20,6 +22,12 @@ void Text::Bind(FieldBinder& b) {
     b.Field("wrap", wrap);
     b.Field("shrinkToFit", shrinkToFit);
     b.Field("raycastTarget", raycastTarget);
+}
+
+void Text::CheckContent() {
+    TextAlign a;
+    if (!ParseTextAlign(alignment, a))
+        throw ContentError("", "", "alignment", "unknown alignment '" + alignment + "' (left, center, right)");
 }
 
 void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {

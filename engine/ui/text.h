@@ -26,6 +26,7 @@ public:
     bool raycastTarget = false;
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     Color* TintColor() override { return &color; }
     void SetText(const std::string& t) { text = t; }
 

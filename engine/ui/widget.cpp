@@ -1,5 +1,7 @@
 #include "engine/ui/widget.h"
 
+#include "engine/scene/scene_loader.h"
+
 #include <cmath>
 #include <set>
 
@@ -42,6 +44,12 @@ Vec2 Canvas::Size() const {
 void Widget::Bind(FieldBinder& b) {
     b.Field("size", size);
     b.Field("anchor", anchor);
+}
+
+void Widget::CheckContent() {
+    Anchor a;
+    if (!ParseAnchor(anchor, a))
+        throw ContentError("", "", "anchor", "unknown anchor '" + anchor + "'");
 }
 
 Anchor Widget::anchorKind() const {

@@ -42,6 +42,7 @@ public:
     std::string anchor = "center";
 
     void Bind(FieldBinder& b) override;
+    void CheckContent() override;
     Anchor anchorKind() const;  // an unknown name warns once and counts as "center"
     void SetSize(Vec2 s) { size = s; }
 };
