@@ -95,3 +95,19 @@ TEST(FxContent, BrokenEffectsStopTheLoadNamingFileObjectAndField) {
     }
     fs::remove_all(dir);
 }
+
+TEST(FxContent, GalleryShowsAnEffectAndAnAnimation) {
+    Driver d;
+    d.LoadSceneFile(std::string(RT_TEST_DIR) + "/fixtures/gallery.json");
+    auto* confetti = d.Find("GalleryConfetti")->GetComponent<ParticleSystem>();
+    GameObject* hint = d.Find("GalleryHint");
+    ASSERT_TRUE(confetti && hint && hint->GetComponent<Animator>());
+    float highest = hint->localPosition().y;
+    for (int i = 0; i < 30; ++i) {
+        d.Step(1);
+        highest = std::max(highest, hint->localPosition().y);
+    }
+    EXPECT_TRUE(confetti->isPlaying());
+    EXPECT_GT(confetti->particleCount(), 12u);  // the burst and the stream after it
+    EXPECT_GT(highest, 2.7f);                  // the hint bounces up from 2.5
+}
