@@ -32,7 +32,7 @@ void ParticleSystem::Bind(FieldBinder& b) {
     b.Field("fadeOut", fadeOut);
     b.Field("rotation", rotation);
     b.Field("spin", spin);
-    b.Field("layer", layer);
+    b.Field("drawLayer", layer);
     b.Field("order", order);
     b.Field("burst", burst);
     b.Field("rate", rate);
@@ -73,7 +73,7 @@ void ParticleSystem::CheckContent() {
     for (float s : sizeOverLife)
         if (s < 0) fail("sizeOverLife", "sizes cannot be negative");
     if (burst == 0 && rate == 0) fail("burst", "emits nothing: give a burst or a rate");
-    if (!DrawLayers::Known(layer)) fail("layer", "unknown draw layer '" + layer + "' (Default_Layer, Drag_Layer)");
+    if (!DrawLayers::Known(layer)) fail("drawLayer", "unknown draw layer '" + layer + "' (Default_Layer, Drag_Layer)");
 }
 
 void ParticleSystem::Prepare() {

@@ -74,7 +74,7 @@ TEST(FxContent, BrokenEffectsStopTheLoadNamingFileObjectAndField) {
         {R"({"type": "ParticleSystem", "burst": 5, "lifetime": [0, 1]})", "field 'lifetime'"},
         {R"({"type": "ParticleSystem", "burst": 5, "spread": 400})", "field 'spread'"},
         {R"({"type": "ParticleSystem"})", "emits nothing"},
-        {R"({"type": "ParticleSystem", "burst": 5, "layer": "Top_Layer"})", "unknown draw layer 'Top_Layer'"},
+        {R"({"type": "ParticleSystem", "burst": 5, "drawLayer": "Top_Layer"})", "unknown draw layer 'Top_Layer'"},
         {R"({"type": "ParticleSystem", "burst": 5, "sprite": "common/no-such-particle.svg"})", "no sprite file"},
     };
     fs::path dir = fs::temp_directory_path() / ("rt_fx_content_" + std::to_string(::getpid()));
