@@ -49,12 +49,23 @@ void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {
     Vec2 box = p.ScreenSize();
     if (wrap && box.x > 0) style.wrapPixels = box.x;
     if (shrinkToFit && box.x > 0 && box.y > 0) {
-        for (int i = 0; i < 3; ++i) {
-            Vec2 m = TextRender::Measure(text, style);
-            if (m.x <= box.x + 0.5f && m.y <= box.y + 0.5f) break;
-            float f = std::min(m.x > 0 ? box.x / m.x : 1.0f, m.y > 0 ? box.y / m.y : 1.0f);
-            style.pixelSize *= f * 0.98f;
-            style.outlinePixels *= f * 0.98f;
+        auto fits = [&](float size) {
+            TextStyle t = style;
+            t.pixelSize = size;
+            t.outlinePixels = style.outlinePixels * size / style.pixelSize;
+            Vec2 m = TextRender::Measure(text, t);
+            return m.x <= box.x + 0.5f && m.y <= box.y + 0.5f;
+        };
+        if (!fits(style.pixelSize)) {
+            // The largest size that fits. Wrapping makes the measure jump as lines break, so
+            // search the size rather than scale by one measure.
+            float lo = 1, hi = style.pixelSize;
+            for (int i = 0; i < 8 && hi - lo > 0.5f; ++i) {
+                float mid = (lo + hi) * 0.5f;
+                (fits(mid) ? lo : hi) = mid;
+            }
+            style.outlinePixels *= lo / style.pixelSize;
+            style.pixelSize = lo;
         }
     }
     if (style.pixelSize < 1) return;

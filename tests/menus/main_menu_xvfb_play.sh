@@ -20,7 +20,7 @@ xdotool mousemove --window $wid 640 493 click 1
 sleep 2.3
 import -window root /tmp/x_2_menu.png
 xdotool mousemove --window $wid 640 423 click 1
-sleep 6.5
+sleep 8
 import -window root /tmp/x_3_map.png
 wait $pid
 scene=$(python3 -c "import json; print(json.load(open('/tmp/x_state.json'))['scene'])")

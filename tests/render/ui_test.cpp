@@ -483,3 +483,39 @@ TEST_F(Widgets, GroupsFadeEverythingBelowThem) {
     driver->TapWidget("Canvas/Popup/Panel/Close");
     EXPECT_EQ(UI::SelectedWidget(), nullptr);
 }
+
+// A text that only just misses its box on one line keeps nearly its size: it must not drop to the
+// much smaller size that would fit the lines it wraps into.
+TEST_F(Widgets, ShrinkToFitKeepsTheLargestSizeThatFits) {
+    Start(1280, 720);
+    MakeCamera();
+    GameObject* canvas = World::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto inkWidth = [&](float scale) {
+        GameObject* o = World::Create("Label", canvas);
+        o->SetLocalScale(scale);
+        o->AddComponent<Widget>()->size = {460, 80};
+        Text* t = o->AddComponent<Text>();
+        t->text = "Pick a place to fix!";
+        t->fontSize = 60;
+        t->shrinkToFit = true;
+        Renderer::Draw();
+        int left = 1280, right = -1;
+        for (int y = 300; y < 420; y += 2)
+            for (int x = 0; x < 1280; ++x)
+                if (!(At(x, y) == kBlack)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        World::Destroy(o);
+        driver->Step();
+        return right - left;
+    };
+    float box = 460 * 720 / 1080.0f;
+    for (float scale : {1.0f, 0.9f, 0.8f}) {
+        SCOPED_TRACE(scale);
+        int w = inkWidth(scale);
+        EXPECT_LE(w, box * scale + 2);
+        EXPECT_GE(w, box * scale * 0.85f);
+    }
+}
