@@ -117,6 +117,13 @@ public:
         }, timeout);
     }
 
+    // The whole level the way a child plays it: every rock, every tree, the fire, up to the
+    // next button. Stops at the first step that does not happen.
+    bool PlayToTheNextButton() {
+        return level() && WaitForDriving() && SmashRocks() && WaitForCrane() && LiftTrees() &&
+               WaitForHose() && PutOutFire() && WaitForNextButton();
+    }
+
     rt::Driver& d;
 
 private:

@@ -53,14 +53,7 @@ TEST(JourneyApp, FreshStartConsentMenuMapFactoryAndTheSecondPlaceOpens) {
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == FactoryPlay::kScene; }, 5));
 
     FactoryPlay play(d);
-    ASSERT_NE(play.level(), nullptr);
-    ASSERT_TRUE(play.WaitForDriving());
-    ASSERT_TRUE(play.SmashRocks());
-    ASSERT_TRUE(play.WaitForCrane());
-    ASSERT_TRUE(play.LiftTrees());
-    ASSERT_TRUE(play.WaitForHose());
-    ASSERT_TRUE(play.PutOutFire());
-    ASSERT_TRUE(play.WaitForNextButton());
+    ASSERT_TRUE(play.PlayToTheNextButton());
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     d.TapWidget("Canvas/NextButton");
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));

@@ -54,14 +54,7 @@ TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
 
     // The factory level, played to its end.
     FactoryPlay play(d);
-    ASSERT_NE(play.level(), nullptr);
-    ASSERT_TRUE(play.WaitForDriving());
-    ASSERT_TRUE(play.SmashRocks());
-    ASSERT_TRUE(play.WaitForCrane());
-    ASSERT_TRUE(play.LiftTrees());
-    ASSERT_TRUE(play.WaitForHose());
-    ASSERT_TRUE(play.PutOutFire());
-    ASSERT_TRUE(play.WaitForNextButton());
+    ASSERT_TRUE(play.PlayToTheNextButton());
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
 
     // The next button leads back to the map through the loading screen.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/driver.h"
+#include "tests/support/test_assets.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -22,32 +23,11 @@
 #include "menus/rate_us_script.h"
 #include "shell/loading_scene.h"
 
-class MenusAssets {
+class MenusAssets : public TestAssets {
 public:
     // `scenes`: real scene files below assets/scenes; `fixtures`: files below tests/fixtures.
-    MenusAssets(const std::vector<std::string>& scenes, const std::vector<std::string>& fixtures) {
-        namespace fs = std::filesystem;
-        static int counter = 0;
-        root_ = fs::temp_directory_path() /
-                ("rt_menus_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(root_ / "scenes");
-        const fs::path assets = RT_ASSET_DIR;
-        for (const char* dir : {"sprites", "sounds", "prefabs", "animations"})
-            if (fs::exists(assets / dir)) fs::create_directory_symlink(assets / dir, root_ / dir);
-        for (const std::string& s : scenes)
-            fs::create_symlink(assets / "scenes" / s, root_ / "scenes" / s);
-        for (const std::string& f : fixtures)
-            fs::create_symlink(fs::path(RT_TEST_DIR) / "fixtures" / f, root_ / "scenes" / f);
-    }
-    ~MenusAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-        rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
-    }
-    std::string root() const { return root_.string(); }
-
-private:
-    std::filesystem::path root_;
+    MenusAssets(const std::vector<std::string>& scenes, const std::vector<std::string>& fixtures)
+        : TestAssets("rt_menus_", scenes, fixtures) {}
 };
 
 // A fresh run of the app: run-wide state back to its start values, in-memory settings.
