@@ -403,18 +403,7 @@ void LevelScript::PlayEffectAt(ObjectRef effect, Vec3 worldPoint) {
     if (auto* ps = e->GetComponent<ParticleSystem>()) ps->Play();
 }
 
-Vec3 LevelScript::WorldPointOf(const GameObject* o) {
-    if (!o) return {};
-    WidgetPlacement placement;
-    if (UI::Layout(o, placement)) {
-        Camera* cam = Camera::main();
-        Vec2 s = placement.ScreenCenter();
-        Vec3 p = cam ? cam->ScreenToWorldPoint(Vec3(s, 0)) : Vec3(s, 0);
-        p.z = 0;
-        return p;
-    }
-    return o->position();
-}
+Vec3 LevelScript::WorldPointOf(const GameObject* o) { return UI::WorldPointOf(o); }
 
 void LevelScript::PlayEffect(const ClipRef& clip) {
     if (clip.empty()) return;

@@ -7,6 +7,7 @@
 
 #include "engine/input/pointer.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_context.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -266,6 +267,17 @@ void Begin(const Handler& h, Vec2 start) {
 constexpr float kDragThreshold = 24;  // canvas units before a press becomes a scroll
 
 }  // namespace
+
+Vec3 UI::WorldPointOf(const GameObject* o) {
+    if (!o) return {};
+    WidgetPlacement placement;
+    if (!Layout(o, placement)) return o->position();
+    Vec2 s = placement.ScreenCenter();
+    Camera* cam = Camera::main();
+    Vec3 p = cam ? cam->ScreenToWorldPoint(Vec3(s, 0)) : Vec3(s, 0);
+    p.z = 0;
+    return p;
+}
 
 bool UI::Layout(const GameObject* object, WidgetPlacement& out) {
     std::vector<const GameObject*> chain;

@@ -21,6 +21,9 @@ public:
 
     // Where a widget is on the screen; false when the object is not under an active canvas.
     static bool Layout(const GameObject* object, WidgetPlacement& out);
+    // The world point (z 0) under a widget's centre, through the main camera; a world object's
+    // own position. For effects that play where a widget is shown.
+    static Vec3 WorldPointOf(const GameObject* object);
     // The canvas that holds an object; nullptr when none.
     static Canvas* CanvasOf(const GameObject* object);
 

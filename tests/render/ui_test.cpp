@@ -519,3 +519,19 @@ TEST_F(Widgets, ShrinkToFitKeepsTheLargestSizeThatFits) {
         EXPECT_GE(w, box * scale * 0.85f);
     }
 }
+
+TEST_F(Widgets, AWidgetsWorldPointIsTheWorldUnderItsCentre) {
+    Start(1920, 1080);
+    MakeCamera(5.4f, {30, 2});
+    GameObject* canvas = World::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* w = World::Create("Cheer", canvas);
+    w->SetLocalPosition({300, 200, 0});  // canvas units: 100 px per world unit at 1080 high
+    w->AddComponent<Widget>()->size = {100, 100};
+    Vec3 p = UI::WorldPointOf(w);
+    EXPECT_NEAR(p.x, 33, 1e-3);
+    EXPECT_NEAR(p.y, 4, 1e-3);
+    GameObject* thing = World::Create("Thing");
+    thing->SetLocalPosition({1, 2, 0});
+    EXPECT_EQ(UI::WorldPointOf(thing), (Vec3{1, 2, 0}));
+}
