@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
     rt::Driver driver(o.engine);
     if (!o.engine.headless) rt::AdvertisingService::Install(std::make_unique<PlaceholderAdvertising>());
     if (o.checkContent) return CheckContent();
+    if (!o.wave.empty()) rt::Audio::RecordTo(o.wave);
     try {
         if (!o.sceneFile.empty()) {
             driver.LoadSceneFile(o.sceneFile);

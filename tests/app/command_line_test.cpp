@@ -103,3 +103,19 @@ TEST(CommandLine, TheSameReplayAndSeedGiveTheSameState) {
     EXPECT_NE(dumps[0].find("\"path\": \"Crane/Hook\""), std::string::npos);
     fs::remove_all(dir);
 }
+
+TEST(CommandLine, WaveRecordsWhatWasPlayed) {
+    fs::path dir = TempDir("wave");
+    std::ofstream(dir / "s.json") << R"({"Consent": 1})";
+    RunResult r = Exec("--headless --seconds 2 --scene 0 --settings " + (dir / "s.json").string() + " --wave " +
+                       (dir / "menu.wav").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string wav = Slurp(dir / "menu.wav");
+    ASSERT_GT(wav.size(), 44u + 44100u);  // a header and more than half a second of 16-bit sound
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    bool sound = false;
+    for (size_t i = 44; i + 1 < wav.size() && !sound; i += 2)
+        sound = std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | (static_cast<uint8_t>(wav[i + 1]) << 8))) > 300;
+    EXPECT_TRUE(sound) << "the menu music is in the file";
+    fs::remove_all(dir);
+}
