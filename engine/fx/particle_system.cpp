@@ -73,7 +73,7 @@ void ParticleSystem::CheckContent() {
     for (float s : sizeOverLife)
         if (s < 0) fail("sizeOverLife", "sizes cannot be negative");
     if (burst == 0 && rate == 0) fail("burst", "emits nothing: give a burst or a rate");
-    if (!DrawLayers::Known(layer)) fail("drawLayer", "unknown draw layer '" + layer + "' (Default_Layer, Drag_Layer)");
+    DrawLayers::Check(layer);
 }
 
 void ParticleSystem::Prepare() {

@@ -8,6 +8,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
@@ -20,6 +21,11 @@ bool DrawLayers::Known(const std::string& name) {
     for (auto& n : Names())
         if (n == name) return true;
     return false;
+}
+
+void DrawLayers::Check(const std::string& name, const char* field) {
+    if (!Known(name))
+        throw ContentError("", "", field, "unknown draw layer '" + name + "' (Default_Layer, Drag_Layer)");
 }
 
 int DrawLayers::Index(const std::string& name) {

@@ -19,6 +19,8 @@ public:
     // The layer's place in Names(); an unknown name warns once and counts as "Default_Layer".
     static int Index(const std::string& name);
     static bool Known(const std::string& name);
+    // Throws ContentError for the field when the name is not a draw layer (content checks).
+    static void Check(const std::string& name, const char* field = "drawLayer");
 };
 
 // Geometry of a textured or coloured quad on the screen, in pixels (origin top-left, y down).

@@ -1,13 +1,12 @@
 #include "engine/render/line_renderer.h"
 
-#include "engine/scene/scene_loader.h"
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
@@ -23,8 +22,7 @@ void LineRenderer::Bind(FieldBinder& b) {
 }
 
 void LineRenderer::CheckContent() {
-    if (!DrawLayers::Known(drawLayer))
-        throw ContentError("", "", "drawLayer", "unknown draw layer '" + drawLayer + "' (Default_Layer, Drag_Layer)");
+    DrawLayers::Check(drawLayer);
 }
 
 void LineRenderer::SetPosition(int index, Vec3 p) {

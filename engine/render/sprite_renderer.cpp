@@ -1,12 +1,11 @@
 #include "engine/render/sprite_renderer.h"
 
-#include "engine/scene/scene_loader.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/sprite_cache.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
@@ -22,8 +21,7 @@ void SpriteRenderer::Bind(FieldBinder& b) {
 }
 
 void SpriteRenderer::CheckContent() {
-    if (!DrawLayers::Known(drawLayer))
-        throw ContentError("", "", "drawLayer", "unknown draw layer '" + drawLayer + "' (Default_Layer, Drag_Layer)");
+    DrawLayers::Check(drawLayer);
 }
 
 Vec2 SpriteRenderer::NaturalSize() const {

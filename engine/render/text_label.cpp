@@ -1,10 +1,9 @@
 #include "engine/render/text_label.h"
 
-#include "engine/scene/scene_loader.h"
-
 #include <cmath>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
@@ -21,11 +20,8 @@ void TextLabel::Bind(FieldBinder& b) {
 }
 
 void TextLabel::CheckContent() {
-    if (!DrawLayers::Known(drawLayer))
-        throw ContentError("", "", "drawLayer", "unknown draw layer '" + drawLayer + "' (Default_Layer, Drag_Layer)");
-    TextAlign a;
-    if (!ParseTextAlign(alignment, a))
-        throw ContentError("", "", "alignment", "unknown alignment '" + alignment + "' (left, center, right)");
+    DrawLayers::Check(drawLayer);
+    CheckTextAlign(alignment);
 }
 
 void TextLabel::Draw(DrawContext& ctx) {

@@ -12,8 +12,15 @@
 
 #include "engine/platform/log.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
+
+void CheckTextAlign(const std::string& name) {
+    TextAlign a;
+    if (!ParseTextAlign(name, a))
+        throw ContentError("", "", "alignment", "unknown alignment '" + name + "' (left, center, right)");
+}
 
 bool ParseTextAlign(const std::string& name, TextAlign& out) {
     if (name == "left") out = TextAlign::Left;

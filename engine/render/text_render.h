@@ -14,6 +14,8 @@ namespace rt {
 enum class TextAlign { Left, Center, Right };
 // "left", "center" (or "centre"), "right"; false for anything else.
 bool ParseTextAlign(const std::string& name, TextAlign& out);
+// Throws ContentError for the field "alignment" when the name is not an alignment.
+void CheckTextAlign(const std::string& name);
 
 struct TextStyle {
     float pixelSize = 64;  // em size in screen pixels

@@ -1,7 +1,5 @@
 #include "engine/ui/image.h"
 
-#include "engine/scene/scene_loader.h"
-
 #include <algorithm>
 #include <set>
 
@@ -9,6 +7,7 @@
 #include "engine/render/draw_context.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 

@@ -1,7 +1,5 @@
 #include "engine/ui/text.h"
 
-#include "engine/scene/scene_loader.h"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -9,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/draw_context.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
@@ -25,9 +24,7 @@ void Text::Bind(FieldBinder& b) {
 }
 
 void Text::CheckContent() {
-    TextAlign a;
-    if (!ParseTextAlign(alignment, a))
-        throw ContentError("", "", "alignment", "unknown alignment '" + alignment + "' (left, center, right)");
+    CheckTextAlign(alignment);
 }
 
 void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {

@@ -1,13 +1,12 @@
 #include "engine/ui/widget.h"
 
-#include "engine/scene/scene_loader.h"
-
 #include <cmath>
 #include <set>
 
 #include "engine/platform/log.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_loader.h"
 
 namespace rt {
 
