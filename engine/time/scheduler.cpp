@@ -72,16 +72,10 @@ void Sweep() {
 void Scheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;
-    State& s = S();
-    s.routines.push_back({owner, h, false});
-    size_t index = s.routines.size() - 1;
-    Running r = s.routines[index];
+    Running r{owner, h, false};
+    S().routines.push_back(r);
     Resume(r);  // runs up to its first wait
-    if (h.done()) {
-        for (auto& e : s.routines)
-            if (e.handle == h) e.dead = true;
-        Sweep();
-    }
+    if (h.done()) Sweep();
 }
 
 void Scheduler::StopAll(const Component* owner) {
