@@ -220,7 +220,8 @@ void SelectionScript::ShowRepaired(int i) {
     PlaySound(repairCompleteSound);
 }
 
-void SelectionScript::ShowRepairedContent() {
+// Moves the camera to the place that was just played, shows it repaired, then goes on.
+void SelectionScript::ShowPlayedRepairedThen(std::function<void()> then) {
     const int i = StoredLevel(StoredKeys::LevelPlayed) - 1;
     if (i < 0 || i >= ItemCount()) {
         FreeMap();
@@ -228,10 +229,14 @@ void SelectionScript::ShowRepairedContent() {
     }
     GameObject* picture = contentToRepair[i].get();
     float x = picture ? picture->position().x : gameObject()->position().x;
-    MoveCamera(ClampToMap(x), GameManager::gameSpeed, [this, i] {
+    MoveCamera(ClampToMap(x), GameManager::gameSpeed, [this, i, then] {
         ShowRepaired(i);
-        Invoke("UnlockLevel", 1.0f);
+        then();
     });
+}
+
+void SelectionScript::ShowRepairedContent() {
+    ShowPlayedRepairedThen([this] { Invoke("UnlockLevel", 1.0f); });
 }
 
 void SelectionScript::UnlockLevel() {
@@ -271,15 +276,7 @@ void SelectionScript::DisableButton() {
 }
 
 void SelectionScript::JustShowRepair() {
-    const int i = StoredLevel(StoredKeys::LevelPlayed) - 1;
-    if (i < 0 || i >= ItemCount()) {
-        FreeMap();
-        return;
-    }
-    GameObject* picture = contentToRepair[i].get();
-    float x = picture ? picture->position().x : gameObject()->position().x;
-    MoveCamera(ClampToMap(x), GameManager::gameSpeed, [this, i] {
-        ShowRepaired(i);
+    ShowPlayedRepairedThen([this] {
         Settings::SetInt(StoredKeys::LastLevelRepaired, 1);
         FreeMap();
     });

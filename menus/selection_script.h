@@ -65,6 +65,7 @@ private:
     float ClampToMap(float x) const;
     rt::TweenHandle MoveCamera(float x, float duration, std::function<void()> onArrival);
     void ShowRepaired(int i);
+    void ShowPlayedRepairedThen(std::function<void()> then);
     void FreeMap();
     void ShowIndicator();
     void HideIndicator();
