@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs to build, run and test (sudo when not root).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-          fonts-sil-andika libopenal-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
+          fonts-sil-andika libopenal-dev libopusfile-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
           libbenchmark-dev xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do

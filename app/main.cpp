@@ -11,6 +11,7 @@
 
 #include "app/replay.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/voice.h"
 #include "engine/driver.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -31,6 +32,7 @@ struct Options {
     std::string replay, screenshot, screenshotDir, dumpState, wave;
     float screenshotEvery = 0;
     bool checkContent = false;
+    bool spokenTexts = false;
     bool defaultSettings = true;
 };
 
@@ -52,7 +54,8 @@ const char* kUsage =
     "  --dump-state FILE       stored settings and every object as JSON at the end\n"
     "  --wave FILE             write what was played to a WAV file\n"
     "  --assets DIR            assets folder\n"
-    "  --check-content         load every scene and prefab file and report faults\n";
+    "  --check-content         load every scene and prefab file and report faults\n"
+    "  --spoken-texts          print every spoken text and its voice line as JSON (tools/voice_lines.sh)\n";
 
 [[noreturn]] void BadArgs(const std::string& why) {
     std::fprintf(stderr, "repairtown: %s\n%s", why.c_str(), kUsage);
@@ -81,6 +84,7 @@ Options Parse(int argc, char** argv) {
         else if (a == "--online") rt::Device::ForceReachability(true);
         else if (a == "--offline") rt::Device::ForceReachability(false);
         else if (a == "--check-content") o.checkContent = true;
+        else if (a == "--spoken-texts") o.spokenTexts = o.checkContent = true;
         else if (a == "--window") {
             std::string v = need(i, a);
             int w = 0, h = 0;
@@ -165,6 +169,45 @@ int CheckContent() {
     return faults == 0 ? 0 : 1;
 }
 
+// The spoken texts of every scene and prefab, each once, with its line's key, its file, the
+// line's seconds (0 when it has none) and the shortest time the text stays on screen.
+int PrintSpokenTexts() {
+    namespace fs = std::filesystem;
+    nlohmann::json texts = nlohmann::json::object();
+    int faults = 0;
+    for (const char* dir : {"scenes", "prefabs"}) {
+        std::error_code ec;
+        fs::path root = rt::SceneLoader::AssetPath(dir);
+        if (!fs::is_directory(root, ec)) continue;
+        for (auto& entry : fs::recursive_directory_iterator(root, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            try {
+                for (const auto& e : rt::SceneLoader::SpokenTextsOf(entry.path().string())) {
+                    nlohmann::json& t = texts[e.spoken.text];
+                    float shown = e.spoken.shownSeconds;
+                    if (t.is_null()) {
+                        t = {{"text", e.spoken.text},
+                             {"key", rt::Voice::LineKey(e.spoken.text)},
+                             {"file", rt::Voice::LinePath(e.spoken.text)},
+                             {"seconds", rt::Voice::LineSeconds(e.spoken.text)},
+                             {"shownSeconds", shown},
+                             {"where", e.file + ": " + e.objectPath + ": " + e.spoken.field}};
+                    } else if (shown > 0 && (t["shownSeconds"].get<float>() <= 0 || shown < t["shownSeconds"].get<float>())) {
+                        t["shownSeconds"] = shown;
+                    }
+                }
+            } catch (const rt::ContentError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                ++faults;
+            }
+        }
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& [text, t] : texts.items()) list.push_back(t);
+    std::printf("%s\n", list.dump(1).c_str());
+    return faults == 0 ? 0 : 1;
+}
+
 void DumpState(const std::string& path) {
     nlohmann::json doc;
     doc["scene"] = rt::SceneManager::ActiveSceneName();
@@ -208,6 +251,7 @@ int main(int argc, char** argv) {
     }
     rt::Driver driver(o.engine);
     if (!o.engine.headless) rt::AdvertisingService::Install(std::make_unique<PlaceholderAdvertising>());
+    if (o.spokenTexts) return PrintSpokenTexts();
     if (o.checkContent) return CheckContent();
     if (!o.wave.empty()) rt::Audio::RecordTo(o.wave);
     try {

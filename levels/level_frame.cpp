@@ -79,6 +79,20 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Method("NextScene", [this] { StartRoutine(NextScene()); });
 }
 
+void LevelScript::SpokenTexts(std::vector<SpokenText>& out) {
+    // A text is on screen from the moment it starts to grow, held kTextHold, until it has shrunk.
+    const float shown = GameManager::gameSpeed + kTextHold + GameManager::gameSpeed;
+    for (int i = 0; i < kTaskLists; ++i)
+        for (const std::string& t : textToShowForTask[i])
+            out.push_back({t, shown, "textToShowForTask" + std::to_string(i + 1)});
+    for (const std::string& t : textToShow) out.push_back({t, shown, "textToShow"});
+    for (const std::string& t : cheerTextToShow) out.push_back({t, shown, "cheerTextToShow"});
+    if (frame.textForm == TextForm::Single)
+        if (GameObject* t = textObject.get())
+            if (Text* label = t->GetComponentInChildren<Text>(true); label && !label->text.empty())
+                out.push_back({label->text, shown, "textObject"});
+}
+
 void LevelScript::Start() {
     taskCount = 0;
     stop = true;
@@ -181,6 +195,7 @@ void LevelScript::ShowText() {
         }
         SetLabel(t, textToShow.front());
     }
+    SayLabel(t);
     if (!t) {
         StartRoutine(WaitForFewMoments());
         return;
@@ -215,6 +230,7 @@ void LevelScript::ShowCheerText() {
     GameObject* c = cheerTextObject.get();
     if (!cheerTextToShow.empty())
         SetLabel(c, cheerTextToShow[Random::Range(0, static_cast<int>(cheerTextToShow.size()))]);
+    SayLabel(c);
     auto shown = [this] {
         if (frame.cheer == CheerForm::WithEffect) {
             if (GameObject* t = cheerTextObject.get()) PlayEffectAt(taskCompletePS, WorldPointOf(t));
@@ -394,6 +410,13 @@ void LevelScript::SetLabel(GameObject* o, const std::string& text) {
     Text* label = o->GetComponent<Text>();
     if (!label) label = o->GetComponentInChildren<Text>(true);
     if (label) label->SetText(text);
+}
+
+void LevelScript::SayLabel(const GameObject* o) {
+    if (!o) return;
+    const Text* label = o->GetComponent<Text>();
+    if (!label) label = o->GetComponentInChildren<Text>(true);
+    if (label) Speech::Say(label->text);
 }
 
 void LevelScript::PlayEffectAt(ObjectRef effect, Vec3 worldPoint) {

@@ -83,6 +83,8 @@ public:
     float followMargin = 3;
 
     void Bind(rt::FieldBinder& b) override;
+    // Task and cheer texts are spoken as they show; each line must end before its text is gone.
+    void SpokenTexts(std::vector<rt::SpokenText>& out) override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -116,6 +118,8 @@ public:
                                 bool skipIndicators = false);
     static void SetAnimatorEnabled(rt::GameObject* o, bool on);
     static void SetLabel(rt::GameObject* o, const std::string& text);
+    // The voice says the label's text.
+    static void SayLabel(const rt::GameObject* o);
     // Moves a particle effect to a world point and plays it.
     static void PlayEffectAt(rt::ObjectRef effect, rt::Vec3 worldPoint);
     // The world point of an object, a screen widget's centre converted through the main camera.

@@ -1,6 +1,8 @@
 #include "shell/game_manager.h"
 
+#include "engine/audio/voice.h"
 #include "engine/platform/device.h"
+#include "engine/platform/settings.h"
 
 using namespace rt;
 
@@ -9,7 +11,11 @@ void GameManager::Bind(FieldBinder& b) {
     b.Method("ShowAdOnSceneComplete", [this] { ShowAdOnSceneComplete(); });
 }
 
-void GameManager::Awake() { instance = Ref<GameManager>(gameObject()); }
+void GameManager::Awake() {
+    instance = Ref<GameManager>(gameObject());
+    Voice::SetEnabled(Settings::GetInt(StoredKeys::VoiceOff) == 0);
+    Voice::SetVolume(soundState ? soundValue : 0.0f);
+}
 
 void GameManager::OnDestroy() {
     if (instance.get() == this) instance = {};

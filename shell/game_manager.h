@@ -31,6 +31,7 @@ public:
     static inline bool anticlockwise = false;
 
     void Bind(rt::FieldBinder& b) override;
+    // Also sets the voice from the stored voice switch and the sound switch, for every scene.
     void Awake() override;
     void OnDestroy() override;
 
@@ -53,4 +54,6 @@ inline constexpr const char* LastLevelRepaired = "LastLevelRepaired";
 inline constexpr const char* IsWeRated = "IsWeRated";
 inline constexpr const char* Consent = "Consent";
 inline constexpr const char* ConsentSet = "ConsentSet";
+// 1: the voice switch is off. Never written reads 0, so the voice speaks by default.
+inline constexpr const char* VoiceOff = "VoiceOff";
 }  // namespace StoredKeys

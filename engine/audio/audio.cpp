@@ -15,6 +15,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
+#include "engine/audio/voice.h"
 #include "engine/engine.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
@@ -234,6 +235,7 @@ void OpenDevice(const EngineOptions& options) {
 void CloseDevice() {
     State& s = S();
     if (!s.context) return;
+    AudioBackend::ReleaseVoice();
     for (AudioSource* src : s.sources) AudioBackend::ReleaseSource(*src);
     for (OneShot& o : s.oneShots)
         if (o.al) GiveBackVoice(o.al);
@@ -283,8 +285,9 @@ void RecordFrame(float realSeconds) {
     for (AudioSource* src : s.sources) {
         if (!src->isPlaying()) continue;
         MixInto(out, count, Audio::ClipPcm(src->playingClip()), src->time(), AudioBackend::ClampPitch(src->pitch),
-                AudioBackend::OutputGain(src->volume), src->loop);
+                AudioBackend::SourceGain(*src), src->loop);
     }
+    AudioBackend::MixVoice(out, count, synth::kSampleRate);
     for (const OneShot& o : s.oneShots)
         MixInto(out, count, Audio::ClipPcm(o.clip), o.position, AudioBackend::ClampPitch(o.owner->pitch),
                 AudioBackend::OutputGain(o.owner->volume * o.volumeScale), false);
@@ -326,6 +329,11 @@ void InitAudio(const EngineOptions& options) {
     SceneLoader::clipExists = [](const std::string& name) { return Audio::HasClip(name); };
     // --check-content: every .json below assets/sounds is a bank, loaded and synthesised.
     SceneLoader::FolderCheckers()["sounds"] = [](const std::string& path) { Audio::CheckBank(path); };
+    AudioBackend::StartVoice();
+    Speech::say = [](const std::string& text) { Voice::Say(text); };
+    Speech::lineProblem = [](const std::string& text, float shown) { return Voice::LineProblem(text, shown); };
+    Speech::hush = [](const std::string& text) { Voice::StopText(text); };
+    SceneManager::SceneUnloadingHooks().push_back([] { Voice::Stop(); });
     OpenDevice(options);
     Engine::hooks().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
 }
@@ -333,6 +341,10 @@ void InitAudio(const EngineOptions& options) {
 void ShutdownAudio() {
     State& s = S();
     if (s.recorder.active) Audio::StopRecording();
+    AudioBackend::StopVoice();
+    Speech::say = nullptr;
+    Speech::lineProblem = nullptr;
+    Speech::hush = nullptr;
     CloseDevice();
     s.oneShots.clear();
     s.running = false;
@@ -431,6 +443,7 @@ void Audio::Tick(float realSeconds) {
     State& s = S();
     if (realSeconds <= 0) return;
     if (s.recorder.active) RecordFrame(realSeconds);
+    AudioBackend::TickVoice(realSeconds);
     for (AudioSource* src : s.sources) {
         src->Advance(realSeconds);
         src->SyncOutput();
@@ -474,6 +487,16 @@ bool AudioBackend::SourceValid(uint32_t alSource, uint32_t generation) {
     return alSource != 0 && S().context && generation == S().generation;
 }
 
+uint32_t AudioBackend::Generation() { return S().generation; }
+
+float AudioBackend::SourceGain(const AudioSource& source) {
+    float gain = OutputGain(source.volume);
+    if (gain > 0 && !source.playingClip_.empty())
+        if (const ClipEntry* e = FindClip(source.playingClip_); e && e->desc.kind == synth::ClipKind::Music)
+            gain *= Voice::MusicDuck();
+    return gain;
+}
+
 float AudioBackend::OutputGain(float volume) {
     if (S().muted || !(volume > 0)) return 0.0f;
     return std::min(volume, 1.0f);
@@ -501,7 +524,7 @@ void AudioBackend::StartMain(AudioSource& src) {
     ALuint buffer = Buffer(src.playingClip_);
     alSourceStop(src.alSource_);
     alSourcei(src.alSource_, AL_BUFFER, static_cast<ALint>(buffer));
-    src.sentGain_ = OutputGain(src.volume);
+    src.sentGain_ = SourceGain(src);
     src.sentPitch_ = ClampPitch(src.pitch);
     src.sentLoop_ = src.loop ? 1 : 0;
     SetSourceParams(src.alSource_, src.sentGain_, src.sentPitch_, src.sentLoop_);

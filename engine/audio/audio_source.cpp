@@ -112,6 +112,8 @@ void AudioSource::SetTime(float seconds) {
     AudioBackend::SeekMain(*this);
 }
 
+float AudioSource::outputGain() const { return playing_ ? AudioBackend::SourceGain(*this) : 0.0f; }
+
 int AudioSource::oneShotsPlaying() const { return AudioBackend::OneShotsOf(this); }
 
 void AudioSource::Advance(double seconds) {
@@ -131,7 +133,7 @@ void AudioSource::Advance(double seconds) {
 
 void AudioSource::SyncOutput() {
     if (!playing_ || !AudioBackend::SourceValid(alSource_, alGeneration_)) return;
-    float gain = AudioBackend::OutputGain(volume);
+    float gain = AudioBackend::SourceGain(*this);
     float rate = AudioBackend::ClampPitch(pitch);
     int looping = loop ? 1 : 0;
     if (gain == sentGain_ && rate == sentPitch_ && looping == sentLoop_) return;

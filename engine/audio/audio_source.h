@@ -50,6 +50,8 @@ public:
     // The clip Play() started ("" when stopped); `clip` may have changed since.
     const std::string& playingClip() const { return playingClip_; }
     int oneShotsPlaying() const;
+    // The gain the clip is heard at now: volume, mute, and music ducked under the voice.
+    float outputGain() const;
 
 private:
     friend class Audio;

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/fields.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
+#include "engine/scene/spoken_text.h"
 
 namespace rt {
 
@@ -63,6 +65,9 @@ public:
     // a scene or prefab is loaded or checked; throw ContentError("", "", field, problem) and the
     // loader fills in the file and the object path.
     virtual void CheckContent() {}
+    // The texts this component shows and the voice speaks; the content check looks for a voice
+    // line of each that ends while the text is on screen.
+    virtual void SpokenTexts(std::vector<SpokenText>& /*out*/) {}
 
     // The colour that colour and opacity tweens act on; nullptr when the component has none.
     virtual Color* TintColor() { return nullptr; }

@@ -735,17 +735,44 @@ void SceneLoader::LoadFile(const std::string& path) {
     for (auto& hook : SceneManager::SceneLoadedHooks()) hook();
 }
 
-void SceneLoader::CheckFile(const std::string& path) {
+namespace {
+// A scene or prefab file built and not started.
+Build BuildForCheck(const std::string& path) {
     json doc = ReadJsonFile(path);
-    const char* key = doc.is_object() && doc.contains("object") ? nullptr : "objects";
-    if (!key) {
+    if (doc.is_object() && doc.contains("object")) {
         json wrapped = {{"objects", json::array({doc["object"]})}};
-        Build b = BuildFile(path, wrapped, "objects", true);
-        Discard(b);
-        return;
+        return BuildFile(path, wrapped, "objects", true);
     }
-    Build b = BuildFile(path, doc, key);
+    return BuildFile(path, doc, "objects");
+}
+
+std::vector<SceneLoader::SpokenEntry> SpokenTextsOfBuild(Build& b) {
+    std::vector<SceneLoader::SpokenEntry> all;
+    for (auto& p : b.pending) {
+        std::vector<SpokenText> texts;
+        p.component->SpokenTexts(texts);
+        for (SpokenText& t : texts) all.push_back({std::move(t), p.site.file, p.site.objectPath});
+    }
+    return all;
+}
+}  // namespace
+
+void SceneLoader::CheckFile(const std::string& path) {
+    Build b = BuildForCheck(path);
+    std::vector<SpokenEntry> spoken = SpokenTextsOfBuild(b);
     Discard(b);
+    if (!Speech::lineProblem) return;
+    for (const SpokenEntry& e : spoken) {
+        std::string problem = Speech::lineProblem(e.spoken.text, e.spoken.shownSeconds);
+        if (!problem.empty()) throw ContentError(e.file, e.objectPath, e.spoken.field, problem);
+    }
+}
+
+std::vector<SceneLoader::SpokenEntry> SceneLoader::SpokenTextsOf(const std::string& path) {
+    Build b = BuildForCheck(path);
+    std::vector<SpokenEntry> spoken = SpokenTextsOfBuild(b);
+    Discard(b);
+    return spoken;
 }
 
 GameObject* SceneLoader::SpawnPrefab(const std::string& name, GameObject* parent) {

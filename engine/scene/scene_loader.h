@@ -38,7 +38,14 @@ public:
     // the running scene as it was when the file is broken.
     static void LoadFile(const std::string& path);
     // Builds the file's objects without starting them and throws on any fault (content check).
+    // A spoken text without a fitting voice line (Speech::lineProblem) is a fault too.
     static void CheckFile(const std::string& path);
+    // Every text of a scene or prefab file that the voice speaks, with where it is set.
+    struct SpokenEntry {
+        SpokenText spoken;
+        std::string file, objectPath;
+    };
+    static std::vector<SpokenEntry> SpokenTextsOf(const std::string& path);
     // Instantiates a prefab (assets/prefabs/NAME.json) into the running scene.
     static GameObject* SpawnPrefab(const std::string& name, GameObject* parent = nullptr);
 

@@ -21,10 +21,30 @@ void Text::Bind(FieldBinder& b) {
     b.Field("wrap", wrap);
     b.Field("shrinkToFit", shrinkToFit);
     b.Field("raycastTarget", raycastTarget);
+    b.Field("spoken", spoken);
+    b.Field("shownFor", shownFor);
+}
+
+void Text::SetText(const std::string& t) {
+    text = t;
+    if (spoken && isActiveAndEnabled()) Speech::Say(text);
+}
+
+void Text::OnEnable() {
+    if (spoken) Speech::Say(text);
+}
+
+void Text::OnDisable() {
+    if (spoken) Speech::Hush(text);
+}
+
+void Text::SpokenTexts(std::vector<SpokenText>& out) {
+    if (spoken && !text.empty()) out.push_back({text, shownFor, "text"});
 }
 
 void Text::CheckContent() {
     CheckTextAlign(alignment);
+    if (!(shownFor >= 0)) throw ContentError("", "", "shownFor", "must be 0 or more seconds");
 }
 
 void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {

@@ -4,7 +4,12 @@
 //
 //   {"type": "Text", "text": "Well done!", "fontSize": 64, "color": "#FFFFFF",
 //    "outlineColor": "#3B2A20", "outlineWidth": 5, "alignment": "center"}
+//
+// A label with "spoken": true also has its text said by the voice: when it becomes active with
+// a text, and whenever a script sets its text while it is active; its line stops when it goes. "shownFor" is how long the
+// text stays on screen (seconds; 0 until the child acts): its voice line must end by then.
 #include <string>
+#include <vector>
 
 #include "engine/render/text_render.h"
 #include "engine/scene/component.h"
@@ -24,11 +29,17 @@ public:
     bool wrap = true;          // wrap lines at the widget's width
     bool shrinkToFit = false;  // make the text smaller when it does not fit the widget
     bool raycastTarget = false;
+    bool spoken = false;
+    float shownFor = 0;
 
     void Bind(FieldBinder& b) override;
     void CheckContent() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void SpokenTexts(std::vector<SpokenText>& out) override;
     Color* TintColor() override { return &color; }
-    void SetText(const std::string& t) { text = t; }
+    // Shows a text; a spoken label that is active says it.
+    void SetText(const std::string& t);
 
     void DrawWidget(DrawContext& context, const WidgetPlacement& placement) override;
     bool CatchesTouches() const override { return raycastTarget; }
