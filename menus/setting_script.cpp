@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/voice.h"
 #include "engine/platform/device.h"
+#include "engine/platform/settings.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
@@ -84,6 +86,7 @@ void SettingScript::Bind(FieldBinder& b) {
     b.Field("soundButton", soundButton);
     b.Field("musicButton", musicButton);
     b.Field("vibrateButton", vibrateButton);
+    b.Field("voiceButton", voiceButton);
     b.Field("crossButton", crossButton);
     b.Field("homeButton", homeButton);
     b.Field("playButton", playButton);
@@ -92,11 +95,13 @@ void SettingScript::Bind(FieldBinder& b) {
     b.Field("soundSprite", soundSprite);
     b.Field("musicSprite", musicSprite);
     b.Field("vibrateSprite", vibrateSprite);
+    b.Field("voiceSprite", voiceSprite);
     b.Field("barTrackSprite", barTrackSprite);
     b.Method("SettingButtonPressed", [this] { SettingButtonPressed(); });
     b.Method("SoundButtonPressed", [this] { SoundButtonPressed(); });
     b.Method("MusicButtonPressed", [this] { MusicButtonPressed(); });
     b.Method("VibrationButtonPressed", [this] { VibrationButtonPressed(); });
+    b.Method("VoiceButtonPressed", [this] { VoiceButtonPressed(); });
     b.Method("HomeButtonPressed", [this] { HomeButtonPressed(); });
     b.Method("OnChangingSoundValue", [this] { OnChangingSoundValue(); });
     b.Method("OnChangingMusicValue", [this] { OnChangingMusicValue(); });
@@ -117,6 +122,7 @@ void SettingScript::Start() {
     }
     // Every form has the vibration button, so every form shows its switch as it stands.
     ShowVibration();
+    ShowVoice();
     // A popup that was placed hidden and opened before it ever started stays open.
     if (!settingPopUpEnabled) gameObject()->SetActive(false);
 }
@@ -156,6 +162,10 @@ void SettingScript::ShowMusic(bool on) {
 void SettingScript::ShowVibration() {
     if (vibrateSprite.size() >= 2)
         ShowPicture(vibrateButton.get(), vibrateSprite[GameManager::disableVibration ? 0 : 1]);
+}
+
+void SettingScript::ShowVoice() {
+    if (voiceSprite.size() >= 2) ShowPicture(voiceButton.get(), voiceSprite[Voice::Enabled() ? 0 : 1]);
 }
 
 void SettingScript::SettingButtonPressed() {
@@ -231,10 +241,18 @@ void SettingScript::VibrationButtonPressed() {
     ShowVibration();
 }
 
+void SettingScript::VoiceButtonPressed() {
+    PlayClick();
+    bool on = !Voice::Enabled();
+    Voice::SetEnabled(on);
+    Settings::SetInt(StoredKeys::VoiceOff, on ? 0 : 1);
+    ShowVoice();
+}
+
 void SettingScript::HomeButtonPressed() {
     PlayClick();
     Time::timeScale = 1;
-    for (const ObjectRef& w : {crossButton, homeButton, vibrateButton, soundButton, musicButton})
+    for (const ObjectRef& w : {crossButton, homeButton, vibrateButton, voiceButton, soundButton, musicButton})
         SetInteractable(w.get(), false);
     GameManager::showAdsOnHome = showAds && Device::InternetReachable();
     GameManager::gamePaused = false;

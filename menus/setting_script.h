@@ -1,7 +1,8 @@
 #pragma once
 // The settings and pause popup. Opening it pauses the scene (time scale 0, GameManager's
 // gamePaused, the scene's sounds silent, its buttons hidden); it switches sound effects, music
-// and vibration for the rest of the run, and its home button leaves for the main menu.
+// and vibration for the rest of the run, switches the voice (stored, so it holds across runs),
+// and its home button leaves for the main menu.
 //
 // Three display forms, chosen in the scene:
 //  - sprite form: round buttons whose picture shows the switch (entry 0 on, entry 1 off);
@@ -21,6 +22,7 @@ public:
     bool isSpriteBased = true, isBarBased = false, isSliderBased = false;
     rt::ObjectRef soundButton, musicButton;  // buttons, knobs or sliders, by the form
     rt::ObjectRef vibrateButton;             // a button with an image
+    rt::ObjectRef voiceButton;               // a button with an image, in every form
     rt::ObjectRef crossButton;               // closes the popup
     rt::ObjectRef homeButton;
     rt::ObjectRef playButton;  // the main menu's play button, hidden while the popup is open there
@@ -28,6 +30,7 @@ public:
     rt::ClipRef soundOnPlay;   // heard when sound is switched back on
     std::vector<rt::SpriteRef> soundSprite, musicSprite;  // entry 0 on, entry 1 off
     std::vector<rt::SpriteRef> vibrateSprite;            // entry 0 vibration off, entry 1 on
+    std::vector<rt::SpriteRef> voiceSprite;              // entry 0 on, entry 1 off
     // Bar form: the track picture under each knob, entry 0 on, entry 1 off (may be empty).
     std::vector<rt::SpriteRef> barTrackSprite;
     bool settingPopUpEnabled = false;
@@ -39,6 +42,7 @@ public:
     void SoundButtonPressed();
     void MusicButtonPressed();
     void VibrationButtonPressed();
+    void VoiceButtonPressed();
     void HomeButtonPressed();
     void OnChangingSoundValue();
     void OnChangingMusicValue();
@@ -48,6 +52,7 @@ private:
     void ShowSound(bool on);
     void ShowMusic(bool on);
     void ShowVibration();
+    void ShowVoice();
     void ShowSwitch(rt::GameObject* widget, const std::vector<rt::SpriteRef>& sprites, bool on);
     bool InMainMenu() const;
 
