@@ -43,8 +43,8 @@ struct VoiceState {
     bool frozen = false;
     Line line;
     double position = 0;
-    int startedFrame = -1;
-    std::vector<std::string> waiting;
+    std::vector<std::string> asked;    // this frame, started at its end
+    std::vector<std::string> waiting;  // to follow the playing line
     std::vector<VoiceRecord> said;
     ALuint al = 0, buffer = 0;
     uint32_t generation = 0;
@@ -184,7 +184,6 @@ bool Start(const std::string& text) {
     v.playing = true;
     v.frozen = Time::timeScale <= 0;
     v.position = 0;
-    v.startedFrame = Time::frameCount;
     v.said.push_back({text, Time::time, Time::unscaledTime, Time::frameCount});
     StartDevice();
     if (v.frozen && DeviceValid()) alSourcePause(v.al);
@@ -253,21 +252,24 @@ std::string Voice::LineProblem(const std::string& text, float shownSeconds) {
 bool Voice::Say(const std::string& text) {
     VoiceState& v = V();
     if (!v.enabled || text.empty()) return false;
-    if (v.playing && v.startedFrame == Time::frameCount) {
-        v.waiting.push_back(text);
-        return true;
+    std::error_code ec;
+    if (!std::filesystem::exists(LinePath(text), ec)) {
+        Log::Warn("voice: no line for \"" + text + "\" (" + LinePath(text) + ")");
+        return false;
     }
-    v.waiting.clear();
-    return Start(text);
+    v.asked.push_back(text);
+    return true;
 }
 
 void Voice::Stop() {
+    V().asked.clear();
     V().waiting.clear();
     StopLine();
 }
 
 void Voice::StopText(const std::string& text) {
     VoiceState& v = V();
+    v.asked.erase(std::remove(v.asked.begin(), v.asked.end(), text), v.asked.end());
     v.waiting.erase(std::remove(v.waiting.begin(), v.waiting.end(), text), v.waiting.end());
     if (v.playing && v.line.text == text) {
         StopLine();
@@ -298,6 +300,7 @@ void Voice::ClearSaid() { V().said.clear(); }
 void AudioBackend::StartVoice() {
     VoiceState& v = V();
     v.said.clear();
+    v.asked.clear();
     v.waiting.clear();
     v.enabled = true;
     v.volume = 1;
@@ -313,6 +316,13 @@ void AudioBackend::StopVoice() {
 
 void AudioBackend::TickVoice(float realSeconds) {
     VoiceState& v = V();
+    // Texts shown this frame: the first replaces what was speaking, the others follow it.
+    if (!v.asked.empty()) {
+        std::vector<std::string> asked;
+        asked.swap(v.asked);
+        v.waiting.assign(asked.begin() + 1, asked.end());
+        if (!Start(asked.front())) StartWaiting();
+    }
     bool audible = v.playing && Gain() > 0;
     bool freeze = Time::timeScale <= 0;
     if (v.playing && freeze != v.frozen) {

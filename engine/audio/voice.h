@@ -4,8 +4,9 @@
 // key: a hash of the voice settings (assets/voice/voice.json) and the text, so a changed text or
 // changed settings need a new line.
 //
-// One line sounds at a time. Say() replaces what was speaking, except that texts asked for on
-// the same frame (the labels of a popup that opens) follow one another. While a line sounds the
+// One line sounds at a time. A line asked for starts at the end of the frame (after the scene's
+// scripts have set the voice switch) and replaces what was speaking; texts asked for on the same
+// frame (the labels of a popup that opens) follow one another. While a line sounds the
 // music (clips of kind "music") ducks. The line stands still while the time scale is 0 (a paused
 // scene) and goes on where it was when time moves again; a scene change stops it. Like every
 // sound, playback runs in engine time, so headless tests read exactly what a player would hear.
@@ -33,7 +34,8 @@ public:
     // of date, or lasts longer than the `shownSeconds` its text stays on screen (0: no limit).
     static std::string LineProblem(const std::string& text, float shownSeconds);
 
-    // Speaks the text's line. False (and silence) when the voice is off or the text has no line.
+    // Speaks the text's line from the end of this frame. False (and silence) when the voice is
+    // off or the text has no line.
     static bool Say(const std::string& text);
     // Stops the line and forgets the lines waiting after it.
     static void Stop();

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -117,5 +120,53 @@ TEST(CommandLine, WaveRecordsWhatWasPlayed) {
     for (size_t i = 44; i + 1 < wav.size() && !sound; i += 2)
         sound = std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | (static_cast<uint8_t>(wav[i + 1]) << 8))) > 300;
     EXPECT_TRUE(sound) << "the menu music is in the file";
+    fs::remove_all(dir);
+}
+
+// --check-content wants a fitting voice line for every spoken text: a changed task text or label
+// fails until tools/voice_lines.sh made its line, and so does a line longer than its text shows.
+TEST(CommandLine, CheckContentWantsAFittingVoiceLineForEverySpokenText) {
+    fs::path dir = TempDir("voice");
+    const fs::path assets = RT_ASSET_DIR;
+    for (const char* d : {"sprites", "sounds", "prefabs", "animations", "voice"})
+        fs::create_directory_symlink(assets / d, dir / d);
+    fs::create_directories(dir / "scenes");
+    // Changes every spoken Text and the first task text of each scene.
+    std::function<void(nlohmann::json&, const std::function<void(nlohmann::json&)>&)> walk =
+        [&](nlohmann::json& j, const std::function<void(nlohmann::json&)>& change) {
+            if (j.is_object()) {
+                change(j);
+                for (auto& [k, v] : j.items()) walk(v, change);
+            } else if (j.is_array()) {
+                for (auto& v : j) walk(v, change);
+            }
+        };
+    auto copyScene = [&](const std::string& file, const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json doc = nlohmann::json::parse(Slurp(assets / "scenes" / file));
+        walk(doc, change);
+        std::ofstream(dir / "scenes" / file) << doc.dump(1);
+    };
+    auto spokenText = [](nlohmann::json& c) { return c.value("type", "") == "Text" && c.value("spoken", false); };
+    for (const char* unchanged : {"main_menu.json"}) copyScene(unchanged, [](nlohmann::json&) {});
+    RunResult ok = Exec("--check-content --assets " + dir.string());
+    EXPECT_EQ(ok.code, 0) << ok.output;
+
+    copyScene("factory_rescue.json", [](nlohmann::json& c) {
+        if (c.contains("textToShowForTask1")) c["textToShowForTask1"][0] = "Oh no! Something new to fix!";
+    });
+    copyScene("selection.json", [&](nlohmann::json& c) {
+        if (spokenText(c)) c["text"] = "Pick a place to mend!";
+    });
+    copyScene("loading.json", [&](nlohmann::json& c) {
+        if (spokenText(c)) c["shownFor"] = 0.2;
+    });
+    RunResult r = Exec("--check-content --assets " + dir.string());
+    EXPECT_EQ(r.code, 1);
+    for (const char* want : {"factory_rescue.json: object 'Main Camera': field 'textToShowForTask1': \"Oh no! "
+                             "Something new to fix!\" has no voice line: run tools/voice_lines.sh",
+                             "selection.json: object 'Canvas/Title/Text': field 'text': \"Pick a place to mend!\" "
+                             "has no voice line",
+                             "loading.json: object 'Canvas/CaptionPlate/LoadingCaption': field 'text': its voice line lasts"})
+        EXPECT_NE(r.output.find(want), std::string::npos) << want << "\n" << r.output;
     fs::remove_all(dir);
 }

@@ -21,7 +21,7 @@ public:
                 (prefix + std::to_string(getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(root_ / "scenes");
         const fs::path assets = RT_ASSET_DIR;
-        for (const char* dir : {"sprites", "sounds", "prefabs", "animations"})
+        for (const char* dir : {"sprites", "sounds", "prefabs", "animations", "voice"})
             if (fs::exists(assets / dir)) fs::create_directory_symlink(assets / dir, root_ / dir);
         for (const std::string& s : scenes) fs::create_symlink(assets / "scenes" / s, root_ / "scenes" / s);
         for (const std::string& f : fixtures)
