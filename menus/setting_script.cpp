@@ -129,6 +129,7 @@ void SettingScript::Start() {
 
 void SettingScript::ApplySliderVolumes() {
     SetEffectsVolume(GameManager::soundValue);
+    GameManager::ApplyVoiceVolume();
     SetMusicVolume(GameManager::musicValue);
     if (SoundManager* sm = SoundManager::instance.get()) sm->ChangeVolume(GameManager::soundValue);
     if (Slider* s = SliderOf(soundButton)) s->SetValueWithoutNotify(GameManager::soundValue);
@@ -209,12 +210,14 @@ void SettingScript::SoundButtonPressed() {
         ShowSound(false);
         SetEffectsAndChannelsVolume(0);
         GameManager::soundState = false;
+        GameManager::ApplyVoiceVolume();
         return;
     }
     ShowSound(true);
     SetChannelVolume(&SoundManager::effectSource, 1);
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(soundOnPlay);
     GameManager::soundState = true;
+    GameManager::ApplyVoiceVolume();
 }
 
 void SettingScript::MusicButtonPressed() {

@@ -14,8 +14,10 @@ void GameManager::Bind(FieldBinder& b) {
 void GameManager::Awake() {
     instance = Ref<GameManager>(gameObject());
     Voice::SetEnabled(Settings::GetInt(StoredKeys::VoiceOff) == 0);
-    Voice::SetVolume(soundState ? soundValue : 0.0f);
+    ApplyVoiceVolume();
 }
+
+void GameManager::ApplyVoiceVolume() { Voice::SetVolume(soundState ? soundValue : 0.0f); }
 
 void GameManager::OnDestroy() {
     if (instance.get() == this) instance = {};

@@ -31,7 +31,8 @@ public:
     static inline bool anticlockwise = false;
 
     void Bind(rt::FieldBinder& b) override;
-    // Also sets the voice from the stored voice switch and the sound switch, for every scene.
+    // Also sets the voice from the stored voice switch and the sound switch, for every scene
+    // (ApplyVoiceVolume).
     void Awake() override;
     void OnDestroy() override;
 
@@ -39,6 +40,9 @@ public:
     void ShowAdsOnScene();
     // Hook one second into a finished level's NextScene; shows nothing.
     void ShowAdOnSceneComplete();
+
+    // The voice is as loud as the effects: off with the sound switch, at the sound slider's value.
+    static void ApplyVoiceVolume();
 
     // Puts every static field back to its start-of-run value (tests, a fresh run).
     static void ResetState();

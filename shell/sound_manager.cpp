@@ -1,7 +1,6 @@
 #include "shell/sound_manager.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/voice.h"
 #include "engine/scene/world.h"
 #include "shell/game_manager.h"
 
@@ -74,7 +73,6 @@ void ApplyEffectVolume(float v, bool leaveOutSoundManager) {
         if (leaveOutSoundManager && PartOfSoundManager(o)) return;
         s->volume = v;
     });
-    Voice::SetVolume(v);
     if (leaveOutSoundManager) return;
     if (SoundManager* sm = SoundManager::instance.get()) sm->ChangeVolume(v);
 }

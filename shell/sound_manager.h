@@ -37,7 +37,7 @@ public:
 };
 
 // The effect volume rule: every audio source of the scene whose object is not named "BGMusic"
-// gets volume v, so does the voice, and SoundManager::ChangeVolume(v) sets both channels. With
+// gets volume v, and SoundManager::ChangeVolume(v) sets both channels. With
 // `leaveOutSoundManager` the sound manager ("SoundManager" and its channel objects below it) is
 // left as it is and ChangeVolume is not called.
 void ApplyEffectVolume(float v, bool leaveOutSoundManager = false);

@@ -30,6 +30,7 @@ constexpr float kDuckUpSeconds = 0.4f;
 struct Line {
     std::string text;
     std::vector<int16_t> pcm;
+    bool whilePaused = false;  // started while time stood still: a paused popup's own words
 };
 
 struct VoiceState {
@@ -182,11 +183,11 @@ bool Start(const std::string& text) {
     v.line.text = text;
     v.line.pcm = std::move(pcm);
     v.playing = true;
-    v.frozen = Time::timeScale <= 0;
+    v.line.whilePaused = Time::timeScale <= 0;
+    v.frozen = false;
     v.position = 0;
     v.said.push_back({text, Time::time, Time::unscaledTime, Time::frameCount});
     StartDevice();
-    if (v.frozen && DeviceValid()) alSourcePause(v.al);
     return true;
 }
 
@@ -324,7 +325,7 @@ void AudioBackend::TickVoice(float realSeconds) {
         if (!Start(asked.front())) StartWaiting();
     }
     bool audible = v.playing && Gain() > 0;
-    bool freeze = Time::timeScale <= 0;
+    bool freeze = Time::timeScale <= 0 && !v.line.whilePaused;
     if (v.playing && freeze != v.frozen) {
         v.frozen = freeze;
         if (DeviceValid()) {

@@ -7,8 +7,9 @@
 // One line sounds at a time. A line asked for starts at the end of the frame (after the scene's
 // scripts have set the voice switch) and replaces what was speaking; texts asked for on the same
 // frame (the labels of a popup that opens) follow one another. While a line sounds the
-// music (clips of kind "music") ducks. The line stands still while the time scale is 0 (a paused
-// scene) and goes on where it was when time moves again; a scene change stops it. Like every
+// music (clips of kind "music") ducks. A line stands still while the time scale is 0 (a paused
+// scene) and goes on where it was when time moves again, except a line that started while time
+// stood still (the message of the popup that paused the scene); a scene change stops it. Like every
 // sound, playback runs in engine time, so headless tests read exactly what a player would hear.
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ public:
     // The voice switch: off stops the line and keeps every later one silent.
     static void SetEnabled(bool on);
     static bool Enabled();
-    // The channel's volume, 0..1 (the sound switch and the pause set it with the effects).
+    // The channel's volume, 0..1 (the sound switch sets it).
     static void SetVolume(float volume);
     static float Volume();
     // The factor music is played at now: 1, or less while a line sounds.

@@ -118,6 +118,16 @@ TEST_F(VoiceTest, StandsStillWhileTimeDoesAndGoesOnAfter) {
     rt::Time::timeScale = 1;
     driver_.Seconds(0.2f);
     EXPECT_GT(Voice::Position(), at + 0.15f);
+
+    // The message of the popup that stopped time is heard all the same.
+    rt::Time::timeScale = 0;
+    Voice::Say(kOther);
+    driver_.Step();
+    driver_.Seconds(0.2f);
+    EXPECT_EQ(Voice::SpeakingText(), kOther);
+    EXPECT_GT(Voice::Position(), 0.15f);
+    EXPECT_LT(Voice::MusicDuck(), 1.0f);
+    rt::Time::timeScale = 1;
 }
 
 TEST_F(VoiceTest, ASceneChangeStopsTheLine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/voice.h"
 #include "engine/render/renderer.h"
 #include "main_menu_env.h"
 
@@ -127,4 +128,16 @@ TEST(FocusLoss, TheGameWaitsBehindTheSettingsPopup) {
     run.d.Step();
     EXPECT_FALSE(SettingsOpen());
     EXPECT_TRUE(ExitOpen());
+}
+
+// A popup's message is spoken while it shows and stops when the popup goes.
+TEST(ExitPopup, ItsQuestionIsSpokenWhileItShows) {
+    MenuRun run;
+    run.OpenMainMenu();
+    run.FinishIntro();
+    run.d.TapWidget("Canvas/ExitButton");
+    run.d.Step();
+    EXPECT_EQ(Voice::SpeakingText(), "Do you want to leave the game?");
+    run.d.TapWidget("ExitPopup/Panel/NoButton");
+    EXPECT_FALSE(Voice::Speaking());
 }

@@ -81,21 +81,23 @@ TEST_P(SettingsVoice, TheSwitchHoldsAcrossScenesAndRuns) {
 INSTANTIATE_TEST_SUITE_P(EveryForm, SettingsVoice,
                          ::testing::Values("Menus Settings Scene", "Menus Settings Bar", "Menus Settings Slider"));
 
-// The sound switch and the pause act on the voice like on the other sounds.
-TEST(SettingsVoiceSound, SoundOffAndThePauseSilenceTheVoice) {
+// The pause holds the line where it was; the sound switch silences the voice like the effects.
+TEST(SettingsVoiceSound, ThePauseFreezesTheVoiceAndSoundOffSilencesIt) {
     MenusAssets assets{{"selection.json", "loading.json"}, {"menus_settings_scene.json"}};
     Driver d(FreshRun(assets));
     d.LoadScene("2. Selection Scene");
     d.Step(2);
     ASSERT_EQ(Voice::SpeakingText(), kRibbon);
     d.TapWidget("Settings/SettingButton");
-    EXPECT_FLOAT_EQ(Voice::Volume(), 0);  // paused: silent and standing still
     const float at = Voice::Position();
     d.Seconds(1);
-    EXPECT_FLOAT_EQ(Voice::Position(), at);
+    EXPECT_TRUE(Voice::Speaking());
+    EXPECT_FLOAT_EQ(Voice::Position(), at);  // paused: standing still
     d.TapWidget("Settings/Popup/Panel/SoundButton");  // sound off
     d.TapWidget("Settings/Popup/Panel/CrossButton");
     EXPECT_FLOAT_EQ(Voice::Volume(), 0);
+    d.Step(2);
+    EXPECT_GT(Voice::Position(), at);  // goes on, unheard
     d.LoadScene("2. Selection Scene");  // the switch holds in the next scene
     d.Step(2);
     EXPECT_FLOAT_EQ(Voice::Volume(), 0);
