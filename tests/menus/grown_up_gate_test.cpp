@@ -228,3 +228,13 @@ TEST(GrownUpGate, AChildTappingAtRandomNeverGetsThrough) {
     EXPECT_EQ(attempts, 1000);
     EXPECT_GT(gotAnyRight, 40);
 }
+
+TEST(GrownUpGate, ASceneWithoutAGateOpensNoLinkAndSaysWhy) {
+    MenuRun run;
+    run.d.LoadSceneFile(RT_TEST_DIR "/fixtures/mainmenu_banner_scene.json");
+    AdsScript* ads = MenuRun::Object("Ads")->GetComponent<AdsScript>();
+    ads->websiteLink = "https://example.com/privacy";
+    ads->WebsiteButtonPressed();
+    EXPECT_TRUE(Device::OpenedURLs().empty());
+    EXPECT_TRUE(Log::Contains("no grown-ups' gate"));
+}
