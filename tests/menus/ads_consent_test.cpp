@@ -1,9 +1,10 @@
 // The consent popup of the main menu and the advertising service's initialisation.
 #include <gtest/gtest.h>
 
-#include "gate_answer.h"
 #include "main_menu_env.h"
 #include "shell/ads_script.h"
+
+#include "gate_answer.h"
 
 using namespace rt;
 
