@@ -259,6 +259,7 @@ void SettingScript::HomeButtonPressed() {
         SetInteractable(w.get(), false);
     GameManager::showAdsOnHome = showAds && Device::InternetReachable();
     GameManager::gamePaused = false;
+    Voice::Stop();  // the paused line must not come back while the scene fades out
     if (EnableDisableItems* items = EnableDisableItems::instance.get()) items->DisableInteractiveItems();
     StartRoutine(SceneChangeRoutine(0));
 }

@@ -105,4 +105,13 @@ TEST(SettingsVoiceSound, ThePauseFreezesTheVoiceAndSoundOffSilencesIt) {
     d.TapWidget("Settings/Popup/Panel/SoundButton");  // sound on
     d.TapWidget("Settings/Popup/Panel/CrossButton");
     EXPECT_FLOAT_EQ(Voice::Volume(), 1);
+
+    // Home from the paused popup: the held line does not come back while the scene fades out.
+    d.LoadScene("2. Selection Scene");
+    d.Step(2);
+    ASSERT_EQ(Voice::SpeakingText(), kRibbon);
+    d.TapWidget("Settings/SettingButton");
+    d.TapWidget("Settings/Popup/Panel/HomeButton");
+    d.Step(10);
+    EXPECT_FALSE(Voice::Speaking());
 }
