@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/voice.h"
 #include "engine/driver.h"
+#include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
@@ -61,6 +62,8 @@ TEST_F(VoiceTest, ALinePlaysForItsLengthAndIsRecorded) {
     driver_.Seconds(0.1f);
     EXPECT_FALSE(Voice::Speaking());
     EXPECT_EQ(Voice::SpeakingText(), "");
+    EXPECT_TRUE(rt::Audio::OutputOpen());
+    EXPECT_FALSE(rt::Log::Contains("OpenAL error"));
 }
 
 TEST_F(VoiceTest, TextsOfOneFrameFollowEachOtherALaterOneReplaces) {
