@@ -110,7 +110,9 @@ TEST(AdsConsent, ItsWordsNameOnlyTheButtonsItShows) {
         EXPECT_NE(words.find("tick"), std::string::npos) << words;
         EXPECT_TRUE(MenuRun::Object(kAccept)->activeInHierarchy());
         EXPECT_EQ(words.find("privacy") != std::string::npos, website) << words;
-        if (!website) EXPECT_EQ(words.find("globe"), std::string::npos) << words;
+        if (!website) {
+            EXPECT_EQ(words.find("globe"), std::string::npos) << words;
+        }
     };
     ASSERT_TRUE(run.d.Until(PopupOpen, 2));
     check("by itself, without the website button");
