@@ -38,7 +38,7 @@ void AdsScript::Start() {
             GameManager::mobAdsInitialized = true;
         }
         HideButtonsRemembering();
-        if (Settings::GetInt(StoredKeys::Consent) == 0)
+        if (Settings::GetInt(StoredKeys::Consent) == 0 && GameManager::showPopUp)
             StartRoutine(ConsentRoutine());
         else
             ShowButtonsShownBefore();
