@@ -14,9 +14,11 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "menus/enable_disable_items.h"
+#include "menus/rate_us_script.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/scene_change.h"
+#include "shell/screen_fader.h"
 #include "shell/sound_manager.h"
 
 using namespace rt;
@@ -150,13 +152,11 @@ void SelectionScript::Start() {
             if (count > 0 && c >= count && p == c &&
                 Settings::GetInt(StoredKeys::LastLevelRepaired) == 0) {
                 Settings::SetInts({{StoredKeys::LevelComplete, 0}, {StoredKeys::LastLevelRepaired, 1}});
-                HoldButtons();
-                JustShowRepair();
+                StartRoutine(ShowReward(false));
             } else if (count > 0 && c < count && p == c) {
                 unlockingItem = c;
                 Settings::SetInts({{StoredKeys::LevelComplete, 0}, {StoredKeys::CurrentLevel, c + 1}});
-                HoldButtons();
-                ShowRepairedContent();
+                StartRoutine(ShowReward(true));
             } else {
                 Settings::SetInt(StoredKeys::LevelComplete, 0);
                 FreeMap();
@@ -298,16 +298,23 @@ void SelectionScript::FreeMap() {
     if (buttonsHeld) {
         buttonsHeld = false;
         if (EnableDisableItems* items = EnableDisableItems::instance.get()) items->EnableInteractiveItems();
+        if (RateUsScript* rateUs = RateUsScript::instance.get()) rateUs->Release();
     }
     ShowIndicator();
 }
 
-void SelectionScript::HoldButtons() {
-    // The reward is the child's to watch: the home, minigame and settings buttons wait until the
-    // map is free again.
-    if (buttonsHeld) return;
+Routine SelectionScript::ShowReward(bool unlockNext) {
+    // The reward is the child's to watch: the home, minigame and settings buttons and the
+    // rate-us popup wait until the map is free again, and the showing waits for the screen to
+    // clear.
     buttonsHeld = true;
     DisableItems();
+    if (RateUsScript* rateUs = RateUsScript::instance.get()) rateUs->Hold();
+    while (ScreenFader::Clearing()) co_await NextFrame();
+    if (unlockNext)
+        ShowRepairedContent();
+    else
+        JustShowRepair();
 }
 
 int SelectionScript::ItemAt(Vec2 world) const {

@@ -10,6 +10,7 @@
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 
 namespace rt {
@@ -67,7 +68,7 @@ private:
     void ShowRepaired(int i);
     void ShowPlayedRepairedThen(std::function<void()> then);
     void FreeMap();
-    void HoldButtons();
+    rt::Routine ShowReward(bool unlockNext);
     void ShowIndicator();
     void HideIndicator();
 

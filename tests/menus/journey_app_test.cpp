@@ -60,14 +60,16 @@ TEST(JourneyApp, FreshStartConsentMenuMapFactoryAndTheSecondPlaceOpens) {
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == kMap; }, 5));
 
     // Back on the map: the factory turns repaired and the amusement park opens. This is the
-    // run's third counted start, so the rate-us popup comes up during the showing: "later".
+    // run's third counted start, so the rate-us popup comes, once the showing is over: "later".
     map = World::FindPath("Main Camera")->GetComponent<SelectionScript>();
+    ASSERT_TRUE(d.Until([&] { return !map->stopped() || Shown("RateUs/Panel"); }, 6));
+    EXPECT_FALSE(Shown("RateUs/Panel")) << "the popup covered the showing";
+    EXPECT_TRUE(Shown("Canvas/HomeButton"));
     ASSERT_TRUE(d.Until([] { return Shown("RateUs/Panel"); }, 3)) << "the rate-us popup never came";
     EXPECT_TRUE(GameManager::gamePaused);
+    EXPECT_FALSE(Shown("Canvas/HomeButton"));
     d.TapWidget("RateUs/Panel/LaterButton");
     EXPECT_FALSE(Shown("RateUs/Panel"));
-    EXPECT_FALSE(Shown("Canvas/HomeButton"));  // still the showing's
-    ASSERT_TRUE(d.Until([&] { return !map->stopped(); }, 5));
     EXPECT_TRUE(Shown("Canvas/HomeButton"));
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);
     EXPECT_EQ(World::FindPath("Map/Factory")->GetComponent<SpriteRenderer>()->sprite.path, "map/factory-repaired.svg");

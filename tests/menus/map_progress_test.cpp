@@ -137,17 +137,18 @@ TEST_P(MapProgress, TheRewardSurvivesLeavingAtAnyInstant) {
 INSTANTIATE_TEST_SUITE_P(
     Exits, MapProgress,
     ::testing::Values(
-        // The newest chain's showing: to the factory (0.5 s), a second's wait, to the amusement
-        // park (0.5 s), its tint (0.5 s), the opened lock for 0.25 s.
+        // The newest chain's showing: the screen clears (1.25 s), to the factory (0.5 s), a
+        // second's wait, to the amusement park (0.5 s), its tint (0.5 s), the opened lock for
+        // 0.25 s.
         Leaving{"KilledAtTheFirstFrame", Chain::Newest, 0.0f, Exit::Kill},
-        Leaving{"HomeButtonOnTheWayToTheFactory", Chain::Newest, 0.3f, Exit::HomeButton},
-        Leaving{"SettingsHomeAsTheFactoryTurnsRepaired", Chain::Newest, 0.6f, Exit::SettingsHome},
-        Leaving{"MinigameButtonWhileWaiting", Chain::Newest, 1.2f, Exit::MinigameButton},
-        Leaving{"BackKeyOnTheWayToTheNextPlace", Chain::Newest, 1.7f, Exit::BackKey},
-        Leaving{"FocusLostWhileTheNextPlaceTurnsWhite", Chain::Newest, 2.2f, Exit::FocusLoss},
-        Leaving{"QuitWithTheLockOpen", Chain::Newest, 2.6f, Exit::Quit},
-        Leaving{"KilledWithTheLockOpen", Chain::Newest, 2.7f, Exit::Kill},
-        // The last chain: to the lighthouse (0.5 s), then it turns repaired.
-        Leaving{"LastChainKilledOnTheWay", Chain::Last, 0.3f, Exit::Kill},
-        Leaving{"LastChainHomeButtonOnTheWay", Chain::Last, 0.2f, Exit::HomeButton}),
+        Leaving{"HomeButtonWhileTheScreenClears", Chain::Newest, 0.6f, Exit::HomeButton},
+        Leaving{"SettingsHomeOnTheWayToTheFactory", Chain::Newest, 1.5f, Exit::SettingsHome},
+        Leaving{"MinigameButtonAsTheFactoryTurnsRepaired", Chain::Newest, 1.8f, Exit::MinigameButton},
+        Leaving{"BackKeyOnTheWayToTheNextPlace", Chain::Newest, 3.0f, Exit::BackKey},
+        Leaving{"FocusLostWhileTheNextPlaceTurnsWhite", Chain::Newest, 3.5f, Exit::FocusLoss},
+        Leaving{"QuitWithTheLockOpen", Chain::Newest, 3.85f, Exit::Quit},
+        Leaving{"KilledWithTheLockOpen", Chain::Newest, 3.95f, Exit::Kill},
+        // The last chain: the screen clears, to the lighthouse (0.5 s), then it turns repaired.
+        Leaving{"LastChainKilledWhileTheScreenClears", Chain::Last, 1.0f, Exit::Kill},
+        Leaving{"LastChainHomeButtonOnTheWay", Chain::Last, 1.5f, Exit::HomeButton}),
     [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });

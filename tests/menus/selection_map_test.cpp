@@ -13,6 +13,7 @@
 #include "menus/enable_disable_items.h"
 #include "menus/selection_script.h"
 #include "selection_env.h"
+#include "shell/screen_fader.h"
 
 using namespace rt;
 
@@ -156,6 +157,12 @@ TEST_F(SelectionMap, NewestChainShowsTheRepairThenUnlocksTheNextPlaceStepByStep)
     const char* const buttons[] = {"Canvas/HomeButton", "Canvas/MinigameButton", "Settings/SettingButton"};
     for (const char* button : buttons) EXPECT_FALSE(World::FindPath(button)->activeSelf()) << button;
     Audio::ClearPlays();
+    // The showing waits for the screen to clear (1.25 s).
+    d.Seconds(1.2f);
+    EXPECT_NEAR(CameraX(), kMinX, 1e-4);
+    EXPECT_GT(ScreenFader::instance->a, 0.0f);
+    d.Seconds(0.1f);
+    EXPECT_GT(CameraX(), kMinX);
     d.Seconds(0.5f);  // the camera arrives at the amusement park
     EXPECT_NEAR(CameraX(), kItemX[1], 1e-3);
     EXPECT_EQ(Sprite(1)->sprite.path, kRepaired[1]);
