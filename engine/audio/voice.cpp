@@ -98,13 +98,10 @@ std::string Hash(const std::string& s) {
 }
 
 // Decodes a line file to 48 kHz mono samples; empty when it is missing or broken.
-std::vector<int16_t> Decode(const std::string& path, bool warn) {
+std::vector<int16_t> Decode(const std::string& path) {
     std::vector<int16_t> pcm;
     std::string bytes;
-    if (!ReadBytes(path, bytes)) {
-        if (warn) Log::Warn("voice: no line " + path);
-        return pcm;
-    }
+    if (!ReadBytes(path, bytes)) return pcm;
     int err = 0;
     OggOpusFile* of = op_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &err);
     if (!of) {
@@ -177,8 +174,11 @@ void StopLine() {
 
 bool Start(const std::string& text) {
     VoiceState& v = V();
-    std::vector<int16_t> pcm = Decode(Voice::LinePath(text), true);
-    if (pcm.empty()) return false;
+    std::vector<int16_t> pcm = Decode(Voice::LinePath(text));
+    if (pcm.empty()) {
+        Log::Warn("voice: no line for \"" + text + "\" (" + Voice::LinePath(text) + ")");
+        return false;
+    }
     StopLine();
     v.line.text = text;
     v.line.pcm = std::move(pcm);
@@ -214,7 +214,7 @@ float Voice::LineSeconds(const std::string& text) {
     VoiceState& v = V();
     std::string path = LinePath(text);
     if (auto it = v.seconds.find(path); it != v.seconds.end()) return it->second;
-    float s = static_cast<float>(Decode(path, false).size()) / kVoiceRate;
+    float s = static_cast<float>(Decode(path).size()) / kVoiceRate;
     v.seconds[path] = s;
     return s;
 }
@@ -253,11 +253,6 @@ std::string Voice::LineProblem(const std::string& text, float shownSeconds) {
 bool Voice::Say(const std::string& text) {
     VoiceState& v = V();
     if (!v.enabled || text.empty()) return false;
-    std::error_code ec;
-    if (!std::filesystem::exists(LinePath(text), ec)) {
-        Log::Warn("voice: no line for \"" + text + "\" (" + LinePath(text) + ")");
-        return false;
-    }
     v.asked.push_back(text);
     return true;
 }

@@ -35,8 +35,8 @@ public:
     // of date, or lasts longer than the `shownSeconds` its text stays on screen (0: no limit).
     static std::string LineProblem(const std::string& text, float shownSeconds);
 
-    // Speaks the text's line from the end of this frame. False (and silence) when the voice is
-    // off or the text has no line.
+    // Speaks the text's line from the end of this frame. False when the voice is off; a text
+    // without a line logs a warning then and stays silent.
     static bool Say(const std::string& text);
     // Stops the line and forgets the lines waiting after it.
     static void Stop();

@@ -83,6 +83,14 @@ TEST_F(VoiceTest, TextsOfOneFrameFollowEachOtherALaterOneReplaces) {
     driver_.Step();
     Voice::StopText(kShort);
     EXPECT_FALSE(Voice::Speaking());
+
+    // A text without a line is named in the log and skipped.
+    rt::Log::Clear();
+    Voice::Say("A text nobody ever voiced");
+    Voice::Say(kOther);
+    driver_.Step();
+    EXPECT_EQ(Voice::SpeakingText(), kOther);
+    EXPECT_TRUE(rt::Log::Contains("voice: no line for \"A text nobody ever voiced\""));
 }
 
 TEST_F(VoiceTest, MusicDucksWhileALineSoundsAndComesBack) {
