@@ -26,6 +26,7 @@ void Text::Bind(FieldBinder& b) {
 }
 
 void Text::SetText(const std::string& t) {
+    if (t == text) return;
     text = t;
     if (spoken && isActiveAndEnabled()) Speech::Say(text);
 }

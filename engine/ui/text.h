@@ -6,7 +6,7 @@
 //    "outlineColor": "#3B2A20", "outlineWidth": 5, "alignment": "center"}
 //
 // A label with "spoken": true also has its text said by the voice: when it becomes active with
-// a text, and whenever a script sets its text while it is active; its line stops when it goes. "shownFor" is how long the
+// a text, and whenever a script changes its text while it is active; its line stops when it goes. "shownFor" is how long the
 // text stays on screen (seconds; 0 until the child acts): its voice line must end by then.
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@ public:
     void OnDisable() override;
     void SpokenTexts(std::vector<SpokenText>& out) override;
     Color* TintColor() override { return &color; }
-    // Shows a text; a spoken label that is active says it.
+    // Shows a text; a spoken label that is active says a new one.
     void SetText(const std::string& t);
 
     void DrawWidget(DrawContext& context, const WidgetPlacement& placement) override;
