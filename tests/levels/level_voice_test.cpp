@@ -1,9 +1,14 @@
 // The factory's opening heard, not read: each task text is spoken as it starts to show, its
-// line ends before the text goes, the music ducks under it, and a scene change stops it.
+// line ends before the text goes, the music ducks under it, and a scene change stops it. And
+// the texts a level gives the content check to find voiced.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/voice.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/ui/text.h"
 #include "shell/game_manager.h"
@@ -87,4 +92,42 @@ TEST(LevelVoice, TheOpeningSpeaksEachTaskTextAsItShowsUnderDuckedMusic) {
     // The loading screen says its own caption instead.
     EXPECT_EQ(Voice::SpeakingText(), "Here come the trucks!");
     GameManager::ResetState();
+}
+
+namespace {
+// A level whose task text is written on its label in the scene (the single text form).
+class SingleTextLevel : public LevelScript {
+    RT_COMPONENT(SingleTextLevel)
+public:
+    SingleTextLevel() { frame.textForm = TextForm::Single; }
+};
+RT_REGISTER(SingleTextLevel);
+}  // namespace
+
+// What the content check asks a level to have voiced: every task and cheer text for the 6 s it
+// is on screen, and in the single form the label's own text.
+TEST(LevelVoice, ALevelListsEveryTextItSpeaks) {
+    Driver d;
+    auto fields = [](const std::string& file) {
+        std::vector<std::string> out;
+        for (const auto& e : SceneLoader::SpokenTextsOf(file)) {
+            EXPECT_FLOAT_EQ(e.spoken.shownSeconds, 6.0f) << e.spoken.text;
+            out.push_back(e.objectPath + " " + e.spoken.field + ": " + e.spoken.text);
+        }
+        return out;
+    };
+    std::vector<std::string> list = {"Main Camera textToShowForTask1: First text",
+                                     "Main Camera textToShowForTask1: Second text",
+                                     "Main Camera textToShowForTask1: Third text",
+                                     "Main Camera cheerTextToShow: Only cheer"};
+    EXPECT_EQ(fields(RT_TEST_DIR "/fixtures/level_frame.json"), list);
+
+    const std::string single = ::testing::TempDir() + "single_text_level.json";
+    std::ofstream(single) << R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "SingleTextLevel", "textObject": "Canvas/TextObject"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "TextObject", "components": [{"type": "Widget", "size": [800, 200]},
+                                              {"type": "Text", "text": "Lift the box!"}]}]}]})";
+    EXPECT_EQ(fields(single), std::vector<std::string>{"Main Camera textObject: Lift the box!"});
+    std::remove(single.c_str());
 }
