@@ -7,10 +7,13 @@
 //
 // Scene wiring that every level can reuse (see assets/scenes/factory_rescue.json):
 //  - {"prefab": "task_texts"} under the canvas: "TaskTexts/TextObject" and
-//    "TaskTexts/CheerTextObject", both at scale 0;
+//    "TaskTexts/CheerTextObject", both at scale 0, stretched with the screen clear of the
+//    corner buttons, in balanced lines on a plate (two lines at most: shorten longer texts);
 //  - {"prefab": "arrow_panels"}: "ArrowPanels/ArrowController1" (left and right) and
 //    "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true); their
-//    buttons reach the level script on the main camera through ArrowPanelsScript;
+//    buttons reach the level script on the main camera through ArrowPanelsScript, and each
+//    carries a "button-pulse" animation that the frame plays on the one SuggestedArrow names;
+//  - {"prefab": "ads_no_banner"}: the level shows no advertising banner;
 //  - {"prefab": "next_button", "overrides": {"": {"components": {"GoToNextSceneScript":
 //    {"sceneNumber": N, "settingButton": "Settings/SettingButton"}}}}};
 //  - {"prefab": "settings_popup"} at the root, whose "Settings/SettingButton" is `settingButton`.
