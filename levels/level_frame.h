@@ -7,10 +7,13 @@
 //
 // Scene wiring that every level can reuse (see assets/scenes/factory_rescue.json):
 //  - {"prefab": "task_texts"} under the canvas: "TaskTexts/TextObject" and
-//    "TaskTexts/CheerTextObject", both at scale 0;
+//    "TaskTexts/CheerTextObject", both at scale 0, stretched with the screen clear of the
+//    corner buttons, in balanced lines on a plate (two lines at most: shorten longer texts);
 //  - {"prefab": "arrow_panels"}: "ArrowPanels/ArrowController1" (left and right) and
 //    "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true); their
-//    buttons reach the level script on the main camera through ArrowPanelsScript;
+//    buttons reach the level script on the main camera through ArrowPanelsScript, and each
+//    carries a "button-pulse" animation that the frame plays on the one SuggestedArrow names;
+//  - {"prefab": "ads_no_banner"}: the level shows no advertising banner;
 //  - {"prefab": "next_button", "overrides": {"": {"components": {"GoToNextSceneScript":
 //    {"sceneNumber": N, "settingButton": "Settings/SettingButton"}}}}};
 //  - {"prefab": "settings_popup"} at the root, whose "Settings/SettingButton" is `settingButton`.
@@ -77,10 +80,13 @@ public:
     rt::ObjectRef arrowController, arrowController1;
     rt::ClipRef craneSound;
     bool moveCrane = false;
-    // Wide scenes: while the camera controller is on and no drag runs, the camera follows a
-    // machine that comes within `followMargin` of the view's edge (KeepInView).
+    // Wide scenes: unless the child drags the view, the camera follows a machine that comes
+    // within `followMargin` of the view's edge, eased over about `followSmoothTime` seconds
+    // (KeepInView).
     bool followMachine = false;
     float followMargin = 3;
+    float followSmoothTime = 0.2f;
+    float followVelocity = 0;  // the camera's easing speed, world units per second
 
     void Bind(rt::FieldBinder& b) override;
     // Task and cheer texts are spoken as they show; each line must end before its text is gone.
@@ -110,6 +116,8 @@ public:
     // Slides the two arrow panels in (+300 / -300 local units) or out; `done` runs when
     // `arrowController` arrives.
     void MoveArrowPanels(bool in, std::function<void()> done = {});
+    // The arrow button of the panels that drives `axis` to `value`; nullptr when none.
+    rt::GameObject* ArrowButtonFor(const char* axis, float value) const;
 
     // The pointer's world point at z 0.
     static rt::Vec3 PointerWorld();
@@ -145,8 +153,13 @@ protected:
     void ReadAxes();
     // One physics step of steering `crane` within its limits.
     void SteerStep(float dt);
-    // Moves the camera (this object) so that the machine stays in view, within the limits of
-    // the camera controller on it; nothing unless `followMachine`.
+    // While steering waits for the child, the arrow button to press next pulses (its idle
+    // animation); nullptr: none does. The frame asks after the continuous work of each frame.
+    virtual rt::GameObject* SuggestedArrow() { return nullptr; }
+    void PulseArrow(rt::GameObject* button);
+    // Eases the camera (this object) so that the machine stays in view, within the limits of
+    // the camera controller on it; called after every frame update while a machine may move.
+    // With no machine the camera glides to a stop. Nothing unless `followMachine`.
     void KeepInView(const rt::GameObject* machine);
 
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first

@@ -3,14 +3,17 @@
 // widget's width and centred in it.
 //
 //   {"type": "Text", "text": "Well done!", "fontSize": 64, "color": "#FFFFFF",
-//    "outlineColor": "#3B2A20", "outlineWidth": 5, "alignment": "center"}
+//    "outlineColor": "#3B2A20", "outlineWidth": 5, "alignment": "center", "balanceLines": true,
+//    "plateColor": "#2F6FDBCC"}
 //
 // A label with "spoken": true also has its text said by the voice: when it becomes active with
-// a text, and whenever a script changes its text while it is active; its line stops when it goes. "shownFor" is how long the
-// text stays on screen (seconds; 0 until the child acts): its voice line must end by then.
+// a text, and whenever a script changes its text while it is active; its line stops when it
+// goes. "shownFor" is how long the text stays on screen (seconds; 0 until the child acts): its
+// voice line must end by then.
 #include <string>
 #include <vector>
 
+#include "engine/render/draw_context.h"
 #include "engine/render/text_render.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
@@ -28,6 +31,12 @@ public:
     std::string alignment = "center";               // "left", "center", "right"
     bool wrap = true;          // wrap lines at the widget's width
     bool shrinkToFit = false;  // make the text smaller when it does not fit the widget
+    bool balanceLines = false;  // wrapped lines as even as the words allow (no lone last word)
+    // A rounded plate behind the lines (alpha 0: none), `platePadding` canvas units around them,
+    // edged in the outline colour: whatever the scene shows behind the text, nothing of it (a
+    // cloud's outline, say) shows between the words.
+    Color plateColor{0, 0, 0, 0};
+    float platePadding = 22;
     bool raycastTarget = false;
     bool spoken = false;
     float shownFor = 0;
@@ -42,6 +51,7 @@ public:
     void SetText(const std::string& t);
 
     void DrawWidget(DrawContext& context, const WidgetPlacement& placement) override;
+    void DrawPlate(DrawContext& context, const ScreenQuad& quad, float pixelsPerUnit, float tintAlpha);
     bool CatchesTouches() const override { return raycastTarget; }
 };
 
