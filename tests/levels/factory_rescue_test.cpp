@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"

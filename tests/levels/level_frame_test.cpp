@@ -7,7 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/driver.h"
 #include "engine/fx/animator.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
