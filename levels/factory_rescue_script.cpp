@@ -176,7 +176,7 @@ void FactoryRescueScript::PrepareNextTask(int finished) {
     GameObject* cam = gameObject();
     if (finished == 0) {
         // The truck is done: back to the factory, the crane comes down.
-        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
+        Tween::Move(cam, Vec3(0, 0, -10), t).SetEase(Ease::InOutQuad).OnComplete([this, t] {
             auto texts = [this] {
                 if (GameObject* c = crane.get()) cranePosition = c->position();
                 AddTextToArray();
@@ -189,7 +189,7 @@ void FactoryRescueScript::PrepareNextTask(int finished) {
         });
     } else if (finished == 1) {
         // The trees are done: the window breaks and the fire starts; the hose comes in.
-        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
+        Tween::Move(cam, Vec3(0, 0, -10), t).SetEase(Ease::InOutQuad).OnComplete([this, t] {
             PlayEffect(glassBreakSound);
             if (GameObject* g = glassPS.get())
                 if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Play();
@@ -283,11 +283,14 @@ void FactoryRescueScript::PhysicsWork(float dt) {
 void FactoryRescueScript::LateUpdate() {
     ChangeFace();
     DrawHose();
-    if (!followMachine || !gameStart) return;
-    if (moveTruck)
+    // The driven truck, and the crane both while it is steered and while it lifts a tree, stay
+    // in view; between tasks the camera glides to a stop.
+    if (gameStart && moveTruck)
         KeepInView(truck.get());
-    else if (moveCrane)
+    else if (gameStart && taskCount == 1)
         KeepInView(crane.get());
+    else
+        KeepInView(nullptr);
 }
 
 void FactoryRescueScript::ChangeFace() {

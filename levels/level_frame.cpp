@@ -59,6 +59,7 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Field("craneSound", craneSound);
     b.Field("followMachine", followMachine);
     b.Field("followMargin", followMargin);
+    b.Field("followSmoothTime", followSmoothTime);
 
     b.Method("ArrowButtonPressed", [this](ObjectRef button) { ArrowButtonPressed(button); });
     b.Method("ArrowButtonReleased", [this] { ArrowButtonReleased(); });
@@ -316,19 +317,30 @@ void LevelScript::SteerStep(float dt) {
 }
 
 void LevelScript::KeepInView(const GameObject* machine) {
-    auto* cc = gameObject()->GetComponent<CameraControllerIndependentScript>();
-    if (!followMachine || !machine || !cc || !cc->isActiveAndEnabled() || cc->onTouchMove) return;
     GameObject* cam = gameObject();
+    auto* cc = cam->GetComponent<CameraControllerIndependentScript>();
+    if (!followMachine || !cc) return;
+    // The child's own drag of the view comes first.
+    if (cc->isActiveAndEnabled() && cc->onTouchMove) {
+        followVelocity = 0;
+        return;
+    }
     Camera* camera = cam->GetComponent<Camera>();
     float half = camera ? camera->HalfWidth() : 9.6f;
     float margin = std::min(followMargin, half * 0.9f);
     float x = cam->position().x;
-    float mx = machine->position().x;
     float target = x;
-    if (mx > x + half - margin) target = mx - (half - margin);
-    if (mx < x - half + margin) target = mx + (half - margin);
-    target = std::max(cc->minimum_CameraX, std::min(target, cc->maximum_CameraX));
-    if (target != x) cam->SetPosition(Vec3(target, cam->position().y, cam->position().z));
+    if (machine) {
+        float mx = machine->position().x;
+        if (mx > x + half - margin) target = mx - (half - margin);
+        if (mx < x - half + margin) target = mx + (half - margin);
+    }
+    float lo = cc->minimum_CameraX, hi = std::max(cc->minimum_CameraX, cc->maximum_CameraX);
+    target = std::clamp(target, lo, hi);
+    float next = SmoothDamp(x, target, followVelocity, followSmoothTime, Time::deltaTime);
+    if (next <= lo || next >= hi) followVelocity = 0;
+    next = std::clamp(next, lo, hi);
+    if (next != x) cam->SetPosition(Vec3(next, cam->position().y, cam->position().z));
 }
 
 void LevelScript::ArrowButtonPressed(ObjectRef arrowButton) {

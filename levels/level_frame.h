@@ -80,10 +80,13 @@ public:
     rt::ObjectRef arrowController, arrowController1;
     rt::ClipRef craneSound;
     bool moveCrane = false;
-    // Wide scenes: while the camera controller is on and no drag runs, the camera follows a
-    // machine that comes within `followMargin` of the view's edge (KeepInView).
+    // Wide scenes: unless the child drags the view, the camera follows a machine that comes
+    // within `followMargin` of the view's edge, eased over about `followSmoothTime` seconds
+    // (KeepInView).
     bool followMachine = false;
     float followMargin = 3;
+    float followSmoothTime = 0.2f;
+    float followVelocity = 0;  // the camera's easing speed, world units per second
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;
@@ -144,8 +147,9 @@ protected:
     void ReadAxes();
     // One physics step of steering `crane` within its limits.
     void SteerStep(float dt);
-    // Moves the camera (this object) so that the machine stays in view, within the limits of
-    // the camera controller on it; nothing unless `followMachine`.
+    // Eases the camera (this object) so that the machine stays in view, within the limits of
+    // the camera controller on it; called after every frame update while a machine may move.
+    // With no machine the camera glides to a stop. Nothing unless `followMachine`.
     void KeepInView(const rt::GameObject* machine);
 
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first

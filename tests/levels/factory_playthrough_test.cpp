@@ -5,6 +5,7 @@
 #include "tests/support/fresh_run.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
+#include "engine/scene/world.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
@@ -28,6 +29,7 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
     d.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(d);
     ASSERT_NE(play.level(), nullptr);
+    auto* watch = World::Create("CameraWatch")->AddComponent<CameraWatch>();
     const std::string shot = std::string("factory-") + GetParam().name + "-";
     d.Seconds(4);
     play.Shot(shot + "1-intro");
@@ -56,6 +58,10 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
     EXPECT_EQ(play.level()->taskCount, 3);
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
+
+    // The camera eases everywhere: it never jumps, nor starts or stops at once (a move that
+    // changes by more than a tenth of a unit from one frame to the next).
+    EXPECT_LT(watch->LargestKick(), 0.1f);
 
     d.TapWidget("Canvas/NextButton");
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));

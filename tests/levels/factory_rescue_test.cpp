@@ -7,6 +7,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "shell/camera_controller_independent_script.h"
@@ -239,13 +240,37 @@ TEST_F(FactoryTest, TheCameraKeepsTheDrivenTruckInViewUnlessTheSceneSaysNo) {
     d.Seconds(2);
     d.ReleaseWidget();
     EXPECT_FLOAT_EQ(cam->position().x, start);
-    // Following, it never gets nearer the view's edge than the margin.
+    // Following, the whole truck stays in view at full speed, the camera easing after it.
     level->followMachine = true;
     d.PressWidget(FactoryPlay::kRaceRight);
     for (int i = 0; i < 150; ++i) {
         d.Step();
-        EXPECT_LE(Truck()->position().x, cam->position().x + half - level->followMargin + 0.2f) << i;
+        float right = 0;
+        for (SpriteRenderer* s : Truck()->GetComponentsInChildren<SpriteRenderer>()) right = std::max(right, s->WorldBounds().max.x);
+        EXPECT_LE(right, cam->position().x + half) << i;
     }
     d.ReleaseWidget();
     EXPECT_GT(cam->position().x, start + 0.5f);
+}
+
+TEST_F(FactoryTest, AReleaseWhileTheCameraControllerWasOffDoesNotStopTheCameraFollowingTheCrane) {
+    ASSERT_TRUE(play.WaitForDriving());
+    ASSERT_TRUE(play.SmashRocks());
+    ASSERT_TRUE(play.WaitForCrane());
+    auto* cc = CameraControllerIndependentScript::instance.get();
+    // The child starts to drag the view, the level switches the controller off (as for a lift),
+    // and the finger is lifted meanwhile.
+    d.ScreenDown({static_cast<float>(Screen::width) / 2, 60});
+    ASSERT_TRUE(cc->onTouchMove);
+    cc->SetEnabled(false);
+    d.ScreenUp();
+    cc->SetEnabled(true);
+    GameObject* cam = World::FindPath("Main Camera");
+    float half = cam->GetComponent<Camera>()->HalfWidth();
+    d.PressWidget(FactoryPlay::kRight);
+    for (int i = 0; i < 240 && level->moveCrane; ++i) {
+        d.Step();
+        EXPECT_LE(level->crane->position().x, cam->position().x + half - 1) << i;
+    }
+    d.ReleaseWidget();
 }
