@@ -350,6 +350,8 @@ void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
             b->SetLocalScale(Vec3(1, 1, 1));
         }
     }
+    // The race button still held is let go with the task: the crane's buttons come next.
+    tempButton.Reset();
     if (GameObject* t = truck.get()) PlayEffectAt(completePS, t->position());
     PlayEffect(completeSound);
     EnableCameraController(false);
@@ -373,10 +375,20 @@ void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
             velocity = 0;
             ShowCheerText();
         };
-        if (GameObject* t = truck.get())
-            Tween::Move(t, Vec3(20, t->position().y, 0), d + 0.5f).OnComplete(arrived);
-        else
+        // Off the view to the right (at least to x 20), where it is put away, so that it waits
+        // nowhere in the play area.
+        GameObject* t = truck.get();
+        if (!t) {
             arrived();
+            return;
+        }
+        GameObject* cam = gameObject();
+        Camera* camera = cam->GetComponent<Camera>();
+        float offView = cam->position().x + (camera ? camera->HalfWidth() : 9.6f) + 3.5f;
+        Tween::Move(t, Vec3(std::max(20.0f, offView), t->position().y, 0), d + 0.5f).OnComplete([this, arrived] {
+            arrived();
+            if (GameObject* tr = truck.get()) tr->SetActive(false);
+        });
     };
     if (GameObject* l = raceLeftButton.get()) {
         Vec3 p = l->localPosition();
@@ -491,9 +503,12 @@ void FactoryRescueScript::PutFireOut() {
     SetWater(false);
     SetActive(fireIndicator, false);
     SetActive(hoseIndicator, false);
-    // The smoke from the window dies down with the fire.
-    if (GameObject* w = brokenWindow.get())
+    // The smoke from the window dies down with the fire, and its soot fades.
+    if (GameObject* w = brokenWindow.get()) {
         for (ParticleSystem* smoke : w->GetComponentsInChildren<ParticleSystem>()) smoke->Stop();
+        for (SpriteRenderer* soot : w->GetComponentsInChildren<SpriteRenderer>())
+            if (soot->gameObject() != w) Tween::Alpha(soot->gameObject(), 0, GameManager::gameSpeed);
+    }
     if (f) PlayEffectAt(completePS, f->position());
     PlayEffect(completeSound);
     LetGo();
@@ -504,8 +519,37 @@ void FactoryRescueScript::PutFireOut() {
     }
     Tween::Move(h, Vec3(20, h->position().y, 0), GameManager::gameSpeed).OnComplete([this] {
         SetSpritesLayer(hose.get(), kDefaultLayer, true);
+        ShowRepaired();
         ShowCheerText();
     });
+}
+
+void FactoryRescueScript::ShowRepaired() {
+    SetActive(brokenWindow, false);
+    SetActive(intactWindow, true);
+    if (GameObject* w = intactWindow.get()) PlayEffectAt(completePS, w->position());
+    PlayEffect(completeSound);
+    // The factory in the middle of the view for the end of the level.
+    GameObject* cam = gameObject();
+    if (cam->position().x != 0)
+        Tween::Move(cam, Vec3(0, cam->position().y, cam->position().z), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
+}
+
+GameObject* FactoryRescueScript::SuggestedArrow() {
+    GameObject* c = crane.get();
+    if (!c) return nullptr;
+    float x = c->position().x;
+    Bounds nearest;
+    for (const ObjectRef& tree : fallenTrees) {
+        Bounds b = ColliderBounds(tree.get());
+        if (b.valid && (!nearest.valid || std::abs(b.Center().x - x) < std::abs(nearest.Center().x - x))) nearest = b;
+    }
+    if (!nearest.valid) return nullptr;
+    // Over the middle part of the tree the hook goes down; elsewhere it goes toward it.
+    float reach = (nearest.max.x - nearest.min.x) * 0.3f;
+    if (x < nearest.Center().x - reach) return ArrowButtonFor("Horizontal", 1);
+    if (x > nearest.Center().x + reach) return ArrowButtonFor("Horizontal", -1);
+    return ArrowButtonFor("Vertical", -1);
 }
 
 void FactoryRescueScript::OnReturned(GameObject*) {

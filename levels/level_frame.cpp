@@ -5,6 +5,7 @@
 
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/input_widgets.h"
 #include "engine/input/pointer.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/physics_2d.h"
@@ -82,6 +83,7 @@ void LevelScript::Start() {
 void LevelScript::Update() {
     if (GameManager::gamePaused) return;
     ContinuousWork();
+    PulseArrow(SteeringAllowed() && !tempButton ? SuggestedArrow() : nullptr);
     if (Input::GetMouseButtonDown(0))
         OnTouchBegin();
     else if (Input::GetMouseButtonUp(0))
@@ -370,6 +372,36 @@ void LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
         if (done) h.OnComplete(std::move(done));
     } else if (done) {
         done();
+    }
+}
+
+GameObject* LevelScript::ArrowButtonFor(const char* axis, float value) const {
+    for (const ObjectRef* panel : {&arrowController1, &arrowController}) {
+        GameObject* p = panel->get();
+        if (!p) continue;
+        for (size_t i = 0; i < p->childCount(); ++i) {
+            GameObject* b = p->GetChild(i);
+            if (auto* arrow = b->GetComponent<ArrowButton>(); arrow && arrow->axis == axis && arrow->value == value)
+                return b;
+        }
+    }
+    return nullptr;
+}
+
+void LevelScript::PulseArrow(GameObject* button) {
+    for (const ObjectRef* panel : {&arrowController1, &arrowController}) {
+        GameObject* p = panel->get();
+        if (!p) continue;
+        for (size_t i = 0; i < p->childCount(); ++i) {
+            GameObject* b = p->GetChild(i);
+            auto* pulse = b->GetComponent<Animator>();
+            if (!pulse || !b->GetComponent<ArrowButton>()) continue;
+            bool on = b == button;
+            if (pulse->enabled() == on) continue;
+            pulse->SetEnabled(on);
+            // A button that stops pulsing goes back to its size, unless it is held down.
+            if (!on && tempButton.get() != b) b->SetLocalScale(Vec3(1, 1, 1));
+        }
     }
 }
 

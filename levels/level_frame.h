@@ -114,6 +114,8 @@ public:
     // Slides the two arrow panels in (+300 / -300 local units) or out; `done` runs when
     // `arrowController` arrives.
     void MoveArrowPanels(bool in, std::function<void()> done = {});
+    // The arrow button of the panels that drives `axis` to `value`; nullptr when none.
+    rt::GameObject* ArrowButtonFor(const char* axis, float value) const;
 
     // The pointer's world point at z 0.
     static rt::Vec3 PointerWorld();
@@ -147,6 +149,10 @@ protected:
     void ReadAxes();
     // One physics step of steering `crane` within its limits.
     void SteerStep(float dt);
+    // While steering waits for the child, the arrow button to press next pulses (its idle
+    // animation); nullptr: none does. The frame asks after the continuous work of each frame.
+    virtual rt::GameObject* SuggestedArrow() { return nullptr; }
+    void PulseArrow(rt::GameObject* button);
     // Eases the camera (this object) so that the machine stays in view, within the limits of
     // the camera controller on it; called after every frame update while a machine may move.
     // With no machine the camera glides to a stop. Nothing unless `followMachine`.

@@ -55,6 +55,11 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
 
     ASSERT_TRUE(play.WaitForNextButton());
     play.Shot(shot + "5-end");
+    // The factory is shown repaired before the next button: window mended, fire and soot gone.
+    EXPECT_TRUE(World::FindPath("Factory/IntactWindow")->activeInHierarchy());
+    EXPECT_FALSE(World::FindPath("Factory/BrokenWindow")->activeInHierarchy());
+    EXPECT_FLOAT_EQ(play.level()->fire->localScale().x, 0);
+    EXPECT_NEAR(World::FindPath("Main Camera")->position().x, 0, 0.01f);
     EXPECT_EQ(play.level()->taskCount, 3);
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
