@@ -2,7 +2,6 @@
 // screen, a 4:3 tablet and a 19.5:9 phone.
 #include <gtest/gtest.h>
 
-#include "tests/support/fresh_run.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
 #include "engine/scene/world.h"
@@ -10,6 +9,7 @@
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 

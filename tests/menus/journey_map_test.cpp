@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/support/fresh_run.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/physics/collider_2d.h"
 #include "menus/selection_script.h"
 #include "selection_env.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
