@@ -8,6 +8,7 @@
 //  6. destroys, then a requested scene load;
 //  7. drawing, when a module wants this frame drawn.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct EngineOptions {
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
     bool mute = false;
+    std::optional<bool> reachability;     // forced internet reachability; unset: a real check
 };
 
 // An engine module (drawing, audio, physics...) registers itself once with RT_ENGINE_MODULE in
