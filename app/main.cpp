@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
     double nextShot = 0;
     auto afterFrame = [&] {
         if (o.screenshotDir.empty() || rt::Time::unscaledTime + 1e-9 < nextShot) return;
-        std::filesystem::create_directories(o.screenshotDir);
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
         char name[64];
         std::snprintf(name, sizeof name, "/frame-%04d.png", shots++);
         Screenshot(o.screenshotDir + name);
