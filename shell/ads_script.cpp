@@ -24,6 +24,7 @@ void AdsScript::Bind(FieldBinder& b) {
     b.Field("exitPopUp", exitPopUp);
     b.Field("websiteLink", websiteLink);
     b.Field("websiteButton", websiteButton);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("PrivacyPolicyPopUpButtonPressed", [this] { PrivacyPolicyPopUpButtonPressed(); });
     b.Method("PrivacyPolicyButtonPressed", [this] { PrivacyPolicyButtonPressed(); });
     b.Method("WebsiteButtonPressed", [this] { WebsiteButtonPressed(); });
@@ -38,7 +39,7 @@ void AdsScript::Start() {
             GameManager::mobAdsInitialized = true;
         }
         HideButtonsRemembering();
-        if (Settings::GetInt(StoredKeys::Consent) == 0)
+        if (Settings::GetInt(StoredKeys::Consent) == 0 && GameManager::showPopUp)
             StartRoutine(ConsentRoutine());
         else
             ShowButtonsShownBefore();
@@ -58,10 +59,7 @@ Routine AdsScript::ConsentRoutine() {
     co_await WaitSeconds(1);
     // The popup stops time; a fader still clearing would then stay frozen over it and dim the
     // popup until consent is given, so let it finish clearing first.
-    while (ScreenFader* fader = ScreenFader::instance.get()) {
-        if (fader->FadingDirection != -1 || fader->a <= 0.0f) break;
-        co_await NextFrame();
-    }
+    while (ScreenFader::Clearing()) co_await NextFrame();
     ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     if (GameObject* web = websiteButton.get()) web->SetActive(false);
@@ -98,7 +96,7 @@ void AdsScript::WebsiteButtonPressed() {
         Log::Warn("AdsScript: the website button has no address (websiteLink)");
         return;
     }
-    Device::OpenURL(websiteLink);
+    LinkGate::Through(grownUpGate, [link = websiteLink] { Device::OpenURL(link); });
 }
 
 void AdsScript::HideButtonsRemembering() {
