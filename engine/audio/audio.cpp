@@ -16,7 +16,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/voice.h"
-#include "engine/engine.h"
+#include "engine/module/module.h"
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -90,15 +91,6 @@ BankCache& Cache() {
 
 const std::vector<int16_t> kNoSamples;
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 void FillCache(const synth::Bank& bank) {
     BankCache& c = Cache();
     c.clips.clear();
@@ -114,11 +106,11 @@ void FillCache(const synth::Bank& bank) {
 void LoadBank(bool synthesiseNow) {
     BankCache& c = Cache();
     const std::string path = SceneLoader::AssetPath("sounds/bank.json");
-    std::string text;
-    if (!ReadFile(path, text)) {
+    std::string text, problem;
+    if (!ByteSource::Read(path, text, problem)) {
         c = BankCache{};
         c.path = path;
-        c.error = path + ": cannot be read";
+        c.error = path + ": cannot be read (" + problem + ")";
         Log::Error("audio: " + c.error);
         return;
     }
@@ -335,7 +327,7 @@ void InitAudio(const EngineOptions& options) {
     Speech::hush = [](const std::string& text) { Voice::StopText(text); };
     SceneManager::SceneUnloadingHooks().push_back([] { Voice::Stop(); });
     OpenDevice(options);
-    Engine::hooks().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
+    EngineHooks::Get().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
 }
 
 void ShutdownAudio() {

@@ -5,15 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
@@ -58,16 +56,12 @@ VoiceState& V() {
 }
 
 bool ReadBytes(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string problem;
+    return ByteSource::Read(path, out, problem);
 }
 
 // The "synthesis" object of assets/voice/voice.json, compact: what a line's key depends on.
-const std::string& Settings() {
+const std::string& VoiceSettings() {
     VoiceState& v = V();
     std::string path = SceneLoader::AssetPath("voice/voice.json");
     if (path == v.settingsPath) return v.settings;
@@ -204,7 +198,7 @@ void StartWaiting() {
 
 // ---- Voice ---------------------------------------------------------------------------------
 
-std::string Voice::LineKey(const std::string& text) { return Hash(Settings() + "\n" + text); }
+std::string Voice::LineKey(const std::string& text) { return Hash(VoiceSettings() + "\n" + text); }
 
 std::string Voice::LinePath(const std::string& text) {
     return SceneLoader::AssetPath("voice/" + LineKey(text) + ".opus");
@@ -220,11 +214,10 @@ float Voice::LineSeconds(const std::string& text) {
 }
 
 std::string Voice::LineProblem(const std::string& text, float shownSeconds) {
-    if (Settings().empty())
+    if (VoiceSettings().empty())
         return "no voice settings (assets/voice/voice.json with a \"synthesis\" object)";
-    std::error_code ec;
     std::string path = LinePath(text);
-    if (!std::filesystem::exists(path, ec)) {
+    if (!ByteSource::Exists(path)) {
         // The tool keeps an index of the text each line was made from.
         std::string index;
         bool known = false;
