@@ -92,6 +92,10 @@ void LevelScript::Start() {
 void LevelScript::Update() {
     if (GameManager::gamePaused) return;
     ContinuousWork();
+    DispatchPointer();
+}
+
+void LevelScript::DispatchPointer() {
     if (Input::GetMouseButtonDown(0))
         OnTouchBegin();
     else if (Input::GetMouseButtonUp(0))
