@@ -25,7 +25,8 @@
 using namespace rt;
 
 void LevelScript::Bind(FieldBinder& b) {
-    b.Field("textObject", textObject);
+    // References left out of the scene are found where the level prefab puts them.
+    b.Field("textObject", textObject, "Canvas/TaskTexts/TextObject");
     for (int i = 0; i < kTaskLists; ++i) {
         static const std::array<std::string, kTaskLists> names = [] {
             std::array<std::string, kTaskLists> n;
@@ -35,24 +36,17 @@ void LevelScript::Bind(FieldBinder& b) {
         b.Field(names[i].c_str(), textToShowForTask[i]);
     }
     b.Field("textToShow", textToShow);
-    b.Field("cheerTextObject", cheerTextObject);
+    b.Field("cheerTextObject", cheerTextObject, "Canvas/TaskTexts/CheerTextObject");
     b.Field("cheerTextToShow", cheerTextToShow);
-    b.Field("nextButton", nextButton);
-    b.Field("settingButton", settingButton);
+    b.Field("nextButton", nextButton, "Canvas/NextButton");
+    b.Field("settingButton", settingButton, "Settings/SettingButton");
     b.Field("numberOfTask", numberOfTask);
-    b.Field("taskCount", taskCount);
-    b.Field("stop", stop);
-    b.Field("gameStart", gameStart);
-    b.Field("selectedItem", selectedItem);
-    b.Field("location", location);
-    b.Field("offset", offset);
-    b.Field("previousPosition", previousPosition);
     b.Field("completeSound", completeSound);
-    b.Field("completePS", completePS);
+    b.Field("completePS", completePS, "Effects/CompletePS");
     b.Field("taskCompleteSound", taskCompleteSound);
-    b.Field("taskCompletePS", taskCompletePS);
+    b.Field("taskCompletePS", taskCompletePS, "Effects/TaskCompletePS");
     b.Field("endSound", endSound);
-    b.Field("endPS", endPS);
+    b.Field("endPS", endPS, "Effects/EndPS");
 
     b.Field("crane", crane);
     b.Field("craneMinX", craneMinX);
@@ -60,14 +54,9 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Field("craneMinY", craneMinY);
     b.Field("craneMaxY", craneMaxY);
     b.Field("moveSpeed", moveSpeed);
-    b.Field("cranePosition", cranePosition);
-    b.Field("dirX", dirX);
-    b.Field("dirY", dirY);
-    b.Field("tempButton", tempButton);
-    b.Field("arrowController", arrowController);
-    b.Field("arrowController1", arrowController1);
+    b.Field("arrowController", arrowController, "Canvas/ArrowPanels/ArrowController");
+    b.Field("arrowController1", arrowController1, "Canvas/ArrowPanels/ArrowController1");
     b.Field("craneSound", craneSound);
-    b.Field("moveCrane", moveCrane);
     b.Field("followMachine", followMachine);
     b.Field("followMargin", followMargin);
 

@@ -50,7 +50,9 @@ public:
     static constexpr const char* kDragLayer = "Drag_Layer";
     static constexpr const char* kDefaultLayer = "Default_Layer";
 
-    // Scene-set fields shared by every level.
+    // Scene-set fields shared by every level. The references default to the objects of the
+    // level prefab (see docs/levels.md); the three sounds to the bank's "step-done",
+    // "task-done" and "level-end".
     rt::ObjectRef textObject;
     std::array<std::vector<std::string>, kTaskLists> textToShowForTask;  // textToShowForTask1..6
     std::vector<std::string> textToShow;
@@ -59,12 +61,13 @@ public:
     rt::ObjectRef nextButton;
     rt::ObjectRef settingButton;
     int numberOfTask = 1;
+    // Run state, set when the level starts (never read from the scene).
     int taskCount = 0;
     bool stop = true;
     bool gameStart = false;
     rt::ObjectRef selectedItem;
     rt::Vec3 location, offset, previousPosition;
-    rt::ClipRef completeSound, taskCompleteSound, endSound;
+    rt::ClipRef completeSound{"step-done"}, taskCompleteSound{"task-done"}, endSound{"level-end"};
     rt::ObjectRef completePS, taskCompletePS, endPS;
 
     // A machine steered by arrow buttons.

@@ -9,7 +9,7 @@
 using namespace rt;
 
 void GoToNextSceneScript::Bind(FieldBinder& b) {
-    b.Field("settingButton", settingButton);
+    b.Field("settingButton", settingButton, "Settings/SettingButton");
     b.Field("sceneNumber", sceneNumber);
     b.Field("callAd", callAd);
     b.Method("GoToNextScene", [this] { GoToNextScene(); });

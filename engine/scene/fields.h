@@ -50,6 +50,16 @@ public:
     template <class T>
     static bool HasComponent(const GameObject* o);  // defined in game_object.h
 
+    // A reference that content may leave out: it then points at the object found at
+    // `conventionalPath` from the scene root (or from the prefab's root inside a prefab), and
+    // stays empty when there is none.
+    void Field(const char* name, ObjectRef& value, const char* conventionalPath) {
+        RefWithDefault(name, value, conventionalPath);
+    }
+    virtual void RefWithDefault(const char* name, ObjectRef& value, const char* /*conventionalPath*/) {
+        Field(name, value);
+    }
+
     template <class T>
     void Field(const char* name, Ref<T>& ref) {
         TypedRef(name, ref.object, T::StaticTypeName(), &FieldBinder::HasComponent<T>);
