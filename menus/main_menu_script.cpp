@@ -36,6 +36,7 @@ void MainMenuScript::Bind(FieldBinder& b) {
     b.Field("exit", exit);
     b.Field("dirtPS", dirtPS);
     b.Field("bgMusicInstance", bgMusicInstance);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("OnClickPlayButton", [this] { OnClickPlayButton(); });
     b.Method("OnClickRateUs", [this] { OnClickRateUs(); });
     b.Method("ActivateButton", [this] { ActivateButton(); });
@@ -134,7 +135,7 @@ void MainMenuScript::OnClickPlayButton() {
 }
 
 void MainMenuScript::OnClickRateUs() {
-    Device::OpenURL(StoreListingAddress());
+    LinkGate::Through(grownUpGate, [] { Device::OpenURL(StoreListingAddress()); });
 }
 
 RT_REGISTER(MainMenuScript);

@@ -22,6 +22,7 @@ void RateUsScript::Bind(FieldBinder& b) {
     b.Field("isCounterBased", isCounterBased);
     b.Field("waitForFewMoments", waitForFewMoments);
     b.Field("afterHowMuchIteration", afterHowMuchIteration);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("ShowRateUsPopUp", [this] { ShowRateUsPopUp(); });
     b.Method("RateUsButton", [this] { RateUsButton(); });
     b.Method("WillRateUsLaterButton", [this] { WillRateUsLaterButton(); });
@@ -65,10 +66,15 @@ void RateUsScript::ShowRateUsPopUp() {
 
 void RateUsScript::RateUsButton() {
     if (!showing_) return;
-    Time::timeScale = 1;
-    Settings::SetInt(StoredKeys::IsWeRated, 1);
-    Device::OpenURL(StoreListingAddress());
-    HidePopUp();
+    // The popup stays up behind the gate; it is rated only when the listing really opens.
+    LinkGate::Through(grownUpGate, [self = Ref<RateUsScript>(gameObject())] {
+        RateUsScript* s = self.get();
+        if (!s || !s->showing_) return;
+        Time::timeScale = 1;
+        Settings::SetInt(StoredKeys::IsWeRated, 1);
+        Device::OpenURL(StoreListingAddress());
+        s->HidePopUp();
+    });
 }
 
 void RateUsScript::WillRateUsLaterButton() {

@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "shell/link_gate.h"
 
 namespace rt {
 class Image;
@@ -26,6 +27,7 @@ public:
     bool isCounterBased = false;
     bool waitForFewMoments = true;
     int afterHowMuchIteration = 4;
+    rt::Ref<LinkGate> grownUpGate;  // stands before the store listing
 
     void Bind(rt::FieldBinder& b) override;
     void Awake() override;

@@ -24,6 +24,7 @@ void AdsScript::Bind(FieldBinder& b) {
     b.Field("exitPopUp", exitPopUp);
     b.Field("websiteLink", websiteLink);
     b.Field("websiteButton", websiteButton);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("PrivacyPolicyPopUpButtonPressed", [this] { PrivacyPolicyPopUpButtonPressed(); });
     b.Method("PrivacyPolicyButtonPressed", [this] { PrivacyPolicyButtonPressed(); });
     b.Method("WebsiteButtonPressed", [this] { WebsiteButtonPressed(); });
@@ -98,7 +99,7 @@ void AdsScript::WebsiteButtonPressed() {
         Log::Warn("AdsScript: the website button has no address (websiteLink)");
         return;
     }
-    Device::OpenURL(websiteLink);
+    LinkGate::Through(grownUpGate, [link = websiteLink] { Device::OpenURL(link); });
 }
 
 void AdsScript::HideButtonsRemembering() {

@@ -4,6 +4,8 @@
 #include "main_menu_env.h"
 #include "shell/ads_script.h"
 
+#include "gate_answer.h"
+
 using namespace rt;
 
 namespace {
@@ -84,6 +86,7 @@ TEST(AdsConsent, AButtonHiddenBeforeThePopupStaysHiddenAfterIt) {
     EXPECT_FALSE(MenuRun::Object("ExitPopup")->activeSelf());
     for (const std::string& p : MenuRun::MenuButtons()) EXPECT_FALSE(MenuRun::Object(p)->activeSelf()) << p;
     run.d.TapWidget("Ads/ConsentPopup/Panel/WebsiteButton");
+    gate::AnswerRight(run.d);
     ASSERT_EQ(Device::OpenedURLs().size(), 1u);
     EXPECT_EQ(Device::OpenedURLs()[0], Ads()->websiteLink);
     run.d.TapWidget(kAccept);
