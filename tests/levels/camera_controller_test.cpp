@@ -2,6 +2,7 @@
 // anywhere but on a widget, held off by `stop`, frozen while paused or switched off.
 #include <gtest/gtest.h>
 
+#include "tests/support/fresh_run.h"
 #include "engine/driver.h"
 #include "engine/platform/screen.h"
 #include "engine/render/sprite_renderer.h"
@@ -16,20 +17,15 @@ const std::string kFixture = RT_TEST_DIR "/fixtures/level_camera.json";
 
 struct CameraTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        CameraControllerIndependentScript::stop = false;
         d.LoadSceneFile(kFixture);
         cc = CameraControllerIndependentScript::instance.get();
         ASSERT_NE(cc, nullptr);
         cc->SetCameraRelatedSettings();
     }
-    void TearDown() override {
-        CameraControllerIndependentScript::stop = false;
-        GameManager::ResetState();
-    }
     float CamX() const { return World::FindPath("Main Camera")->position().x; }
     // World units per screen pixel at the test screen (1280 x 720, half-height 5.4).
     static float Unit() { return 10.8f / static_cast<float>(Screen::height); }
+    FreshRunState fresh;
     Driver d;
     CameraControllerIndependentScript* cc = nullptr;
 };

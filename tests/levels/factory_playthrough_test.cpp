@@ -2,6 +2,7 @@
 // screen, a 4:3 tablet and a 19.5:9 phone.
 #include <gtest/gtest.h>
 
+#include "tests/support/fresh_run.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
 #include "shell/camera_controller_independent_script.h"
@@ -19,9 +20,7 @@ struct ScreenSize {
 class FactoryPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
 
 TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoadingScreen) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
-    LoadingScene::SceneNumber = 0;
+    ResetRunState();
     EngineOptions options;
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;

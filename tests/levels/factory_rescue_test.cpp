@@ -2,9 +2,10 @@
 // which the hook takes trees, and what puts the fire out.
 #include <gtest/gtest.h>
 
+#include "tests/support/fresh_run.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -18,16 +19,9 @@ using namespace rt;
 namespace {
 struct FactoryTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        VirtualInput::Reset();
-        CameraControllerIndependentScript::stop = false;
         d.LoadScene(FactoryPlay::kScene);
         level = play.level();
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        CameraControllerIndependentScript::stop = false;
-        GameManager::ResetState();
     }
     GameObject* Truck() const { return level->truck.get(); }
     float EnginePitch() const { return Truck()->GetComponent<AudioSource>()->pitch; }
@@ -38,6 +32,7 @@ struct FactoryTest : ::testing::Test {
         ASSERT_TRUE(play.LiftTrees());
         ASSERT_TRUE(play.WaitForHose());
     }
+    FreshRunState fresh;
     Driver d;
     FactoryPlay play{d};
     FactoryRescueScript* level = nullptr;
