@@ -7,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
+#include "tests/support/fresh_run.h"
 #include "shell/sound_manager.h"
 #include "tests/levels/castle_play.h"
 
@@ -15,14 +16,9 @@ using namespace rt;
 namespace {
 struct CastleTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
         d.LoadScene(CastlePlay::kScene);
         level = play.level();
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        Time::timeScale = 1;
-        GameManager::ResetState();
     }
     GameObject* Zip() const { return level->zip.get(); }
     static bool ZipHeard() {
@@ -34,6 +30,7 @@ struct CastleTest : ::testing::Test {
         ASSERT_TRUE(play.OpenBag());
         ASSERT_TRUE(play.TapCastleOut());
     }
+    FreshRunState fresh;
     Driver d;
     CastlePlay play{d};
     CastleInflationScript* level = nullptr;

@@ -2,23 +2,16 @@
 // Plays the castle inflation level through input alone, the way a child would: the zip dragged
 // to the left end of the bag, a tap on the castle, and a tap on the pump's rod for every stroke.
 // Shared by the playthrough test, the castle's edge cases and the benchmark.
-#include "engine/driver.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/scene/world.h"
-#include "engine/ui/button.h"
 #include "levels/castle_inflation_script.h"
-#include "tests/levels/level_shot.h"
+#include "tests/support/level_play.h"
 
-class CastlePlay {
+class CastlePlay : public LevelPlay<CastleInflationScript> {
 public:
     static constexpr const char* kScene = "5. Amusement Castle Scene";
 
-    explicit CastlePlay(rt::Driver& driver) : d(driver) {}
+    using LevelPlay::LevelPlay;
 
-    CastleInflationScript* level() const {
-        rt::GameObject* cam = rt::World::FindPath("Main Camera");
-        return cam ? cam->GetComponent<CastleInflationScript>() : nullptr;
-    }
     static rt::Vec2 Middle(const rt::GameObject* o) { return rt::ColliderBounds(o).Center(); }
 
     bool WaitForZip(float timeout = 15) {
@@ -60,17 +53,8 @@ public:
         return true;
     }
 
-    bool WaitForNextButton(float timeout = 30) {
-        return d.Until([&] {
-            rt::GameObject* b = level()->nextButton.get();
-            auto* button = b ? b->GetComponent<rt::Button>() : nullptr;
-            return b && b->activeInHierarchy() && button && button->interactable && b->localScale().x == 1;
-        }, timeout);
-    }
-
-    bool PlayToTheNextButton() {
+    bool PlayToTheNextButton() override {
         return level() && OpenBag() && TapCastleOut() && PumpUp() && WaitForNextButton();
     }
 
-    rt::Driver& d;
 };

@@ -4,8 +4,8 @@
 
 #include "engine/platform/device.h"
 #include "engine/render/sprite_renderer.h"
-#include "shell/game_manager.h"
 #include "shell/loading_scene.h"
+#include "tests/support/fresh_run.h"
 #include "tests/levels/castle_play.h"
 
 using namespace rt;
@@ -19,8 +19,7 @@ class CastlePlaythrough : public ::testing::TestWithParam<ScreenSize> {};
 }  // namespace
 
 TEST_P(CastlePlaythrough, ZipCastleAndPumpThenTheNextButtonOpensTheFerrisWheelThroughTheLoadingScreen) {
-    GameManager::ResetState();
-    LoadingScene::SceneNumber = 0;
+    FreshRunState fresh;
     EngineOptions options;
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
@@ -31,31 +30,31 @@ TEST_P(CastlePlaythrough, ZipCastleAndPumpThenTheNextButtonOpensTheFerrisWheelTh
     ASSERT_NE(level, nullptr);
     const std::string shot = std::string("castle-") + GetParam().name + "-";
     d.Seconds(2);
-    LevelShot(shot + "1-intro");
+    play.Shot(shot + "1-intro");
 
     ASSERT_TRUE(play.WaitForZip());
     d.Seconds(0.8f);
-    LevelShot(shot + "2-zip");
+    play.Shot(shot + "2-zip");
     play.PullZip(2.5f, 20, false);
-    LevelShot(shot + "2b-zip-held");
+    play.Shot(shot + "2b-zip-held");
     d.PointerUp();
     ASSERT_TRUE(play.OpenBag());
     d.Seconds(0.3f);
-    LevelShot(shot + "3-castle-tap");
+    play.Shot(shot + "3-castle-tap");
 
     ASSERT_TRUE(play.TapCastleOut());
-    LevelShot(shot + "4-pump");
+    play.Shot(shot + "4-pump");
     ASSERT_TRUE(play.Stroke());
     ASSERT_TRUE(play.Stroke());
-    LevelShot(shot + "4b-half-full");
+    play.Shot(shot + "4b-half-full");
     int vibrations = Device::VibrationCount();
     ASSERT_TRUE(play.PumpUp());
     d.Seconds(1.2f);
-    LevelShot(shot + "5-cheer");
+    play.Shot(shot + "5-cheer");
 
     ASSERT_TRUE(play.WaitForNextButton());
     d.Seconds(0.5f);
-    LevelShot(shot + "6-end");
+    play.Shot(shot + "6-end");
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
     EXPECT_EQ(level->castle->GetComponent<SpriteRenderer>()->sprite.path, "castle/castle-stage-4.svg");
 

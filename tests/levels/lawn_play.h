@@ -5,25 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/scene/world.h"
-#include "engine/ui/button.h"
 #include "levels/lawnmower_script.h"
-#include "tests/levels/level_shot.h"
+#include "tests/support/level_play.h"
 
-class LawnPlay {
+class LawnPlay : public LevelPlay<LawnmowerScript> {
 public:
     static constexpr const char* kScene = "4. Amusement Lawn Scene";
     static constexpr const char* kDriveButton = "Canvas/DriveButton";
     static constexpr float kBelowPots = -3.2f;  // a height on the lawn clear of every pot
 
-    explicit LawnPlay(rt::Driver& driver) : d(driver) {}
+    using LevelPlay::LevelPlay;
 
-    LawnmowerScript* level() const {
-        rt::GameObject* cam = rt::World::FindPath("Main Camera");
-        return cam ? cam->GetComponent<LawnmowerScript>() : nullptr;
-    }
     static rt::GameObject* Pot(int i) { return rt::World::FindPath("Pots/Pot" + std::to_string(i + 1)); }
 
     bool WaitForMowing(float timeout = 15) {
@@ -75,16 +68,9 @@ public:
         return DragOnto(level()->waterCan.get(), Pot(i));
     }
 
-    bool WaitForNextButton(float timeout = 30) {
-        return d.Until([&] {
-            rt::GameObject* b = level()->nextButton.get();
-            auto* button = b ? b->GetComponent<rt::Button>() : nullptr;
-            return b && b->activeInHierarchy() && button && button->interactable && b->localScale().x == 1;
-        }, timeout);
-    }
-
     // The whole level: mow, sow and water the pots in the given orders, up to the next button.
-    bool PlayToTheNextButton(std::vector<int> sowOrder = {0, 1, 2}, std::vector<int> waterOrder = {0, 1, 2}) {
+    bool PlayToTheNextButton() override { return PlayToTheNextButton({0, 1, 2}, {0, 1, 2}); }
+    bool PlayToTheNextButton(std::vector<int> sowOrder, std::vector<int> waterOrder) {
         if (!level() || !WaitForMowing() || !Mow()) return false;
         for (int i : sowOrder)
             if (!Sow(i)) return false;
@@ -93,5 +79,4 @@ public:
         return WaitForNextButton();
     }
 
-    rt::Driver& d;
 };

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/device.h"
-#include "shell/game_manager.h"
 #include "shell/loading_scene.h"
+#include "tests/support/fresh_run.h"
 #include "tests/levels/lawn_play.h"
 
 using namespace rt;
@@ -18,8 +18,7 @@ class LawnPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
 }  // namespace
 
 TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheLoadingScreen) {
-    GameManager::ResetState();
-    LoadingScene::SceneNumber = 0;
+    FreshRunState fresh;
     EngineOptions options;
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
@@ -30,43 +29,43 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     ASSERT_NE(level, nullptr);
     const std::string shot = std::string("lawn-") + GetParam().name + "-";
     d.Seconds(2);
-    LevelShot(shot + "1-intro");
+    play.Shot(shot + "1-intro");
 
     ASSERT_TRUE(play.WaitForMowing());
     d.PressWidget(LawnPlay::kDriveButton);
     d.Seconds(2.5f);
-    LevelShot(shot + "2-mowing");
+    play.Shot(shot + "2-mowing");
     ASSERT_TRUE(d.Until([&] { return level->direction.size() == 1; }, 20));
     d.Seconds(1.5f);
-    LevelShot(shot + "2b-last-row");
+    play.Shot(shot + "2b-last-row");
     ASSERT_TRUE(d.Until([&] { return level->direction.empty(); }, 20));
     d.ReleaseWidget();
     GameObject* mower = level->lawnmower.get();
     ASSERT_TRUE(d.Until([&] { return mower->position().x == 20; }, 5));
 
     ASSERT_TRUE(play.WaitForTool());
-    LevelShot(shot + "3-sowing");
+    play.Shot(shot + "3-sowing");
     GameObject* packet = level->seeds.front().get();
     d.PointerDown(ColliderBounds(packet).Center());
     d.PointerMove(ColliderBounds(packet).Center() + Vec2{0.5f, 1.5f});
-    LevelShot(shot + "3b-packet-held");
+    play.Shot(shot + "3b-packet-held");
     d.PointerUp();
     for (int pot : {0, 1, 2}) ASSERT_TRUE(play.Sow(pot)) << "pot " << pot;
 
     ASSERT_TRUE(play.WaitForTool());
-    LevelShot(shot + "4-watering");
+    play.Shot(shot + "4-watering");
     ASSERT_TRUE(play.Water(0));
     d.Seconds(1.6f);
-    LevelShot(shot + "4b-pouring");
+    play.Shot(shot + "4b-pouring");
     ASSERT_TRUE(play.Water(1));
     ASSERT_TRUE(play.Water(2));
     d.Seconds(5);
-    LevelShot(shot + "5-growing");
+    play.Shot(shot + "5-growing");
 
     int vibrations = Device::VibrationCount();
     ASSERT_TRUE(play.WaitForNextButton());
     d.Seconds(0.5f);
-    LevelShot(shot + "6-end");
+    play.Shot(shot + "6-end");
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
     for (int pot : {0, 1, 2}) EXPECT_TRUE(LawnPlay::Pot(pot)->Find("Flower")->activeSelf()) << "pot " << pot;
 

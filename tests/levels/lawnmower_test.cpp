@@ -9,6 +9,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
+#include "tests/support/fresh_run.h"
 #include "tests/levels/lawn_play.h"
 
 using namespace rt;
@@ -16,14 +17,9 @@ using namespace rt;
 namespace {
 struct LawnTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
         d.LoadScene(LawnPlay::kScene);
         level = play.level();
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        Time::timeScale = 1;
-        GameManager::ResetState();
     }
     GameObject* Mower() const { return level->lawnmower.get(); }
     float Pitch() const { return Mower()->GetComponent<AudioSource>()->pitch; }
@@ -33,6 +29,7 @@ struct LawnTest : ::testing::Test {
         ASSERT_TRUE(play.Mow());
         ASSERT_TRUE(play.WaitForTool());
     }
+    FreshRunState fresh;
     Driver d;
     LawnPlay play{d};
     LawnmowerScript* level = nullptr;
@@ -173,7 +170,7 @@ TEST(LawnGrowth, FlowersGrowPotAfterPotInSceneOrderWhateverOrderTheyWereSownAndW
     for (const Case& c : cases) {
         SCOPED_TRACE("sown " + std::to_string(c.sow[0]) + std::to_string(c.sow[1]) + std::to_string(c.sow[2]) +
                      ", watered " + std::to_string(c.water[0]) + std::to_string(c.water[1]) + std::to_string(c.water[2]));
-        GameManager::ResetState();
+        FreshRunState fresh;
         Driver d;
         d.LoadScene(LawnPlay::kScene);
         LawnPlay play(d);
@@ -197,7 +194,9 @@ TEST(LawnGrowth, FlowersGrowPotAfterPotInSceneOrderWhateverOrderTheyWereSownAndW
         ASSERT_EQ(shown.size(), stages.size());
         for (size_t i = 0; i < stages.size(); ++i) {
             EXPECT_EQ(shown[i].first, stages[i]->Path());
-            if (i > 0) EXPECT_NEAR(shown[i].second - shown[i - 1].second, 1.0f, 0.05f);
+            if (i > 0) {
+                EXPECT_NEAR(shown[i].second - shown[i - 1].second, 1.0f, 0.05f);
+            }
         }
         // Only the last stage of each pot stays.
         for (int pot = 0; pot < 3; ++pot) {
