@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/fx/particle_system.h"
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
