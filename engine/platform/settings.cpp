@@ -90,6 +90,11 @@ void Settings::SetInt(const std::string& key, int value) {
     Save();
 }
 
+void Settings::SetInts(const std::map<std::string, int>& values) {
+    for (auto& [key, value] : values) S().values[key] = value;
+    Save();
+}
+
 bool Settings::HasKey(const std::string& key) { return S().values.count(key) > 0; }
 
 void Settings::DeleteAll() {

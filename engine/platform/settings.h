@@ -18,6 +18,9 @@ public:
 
     static int GetInt(const std::string& key);
     static void SetInt(const std::string& key, int value);
+    // Several keys in one write of the file: after a crash either all of them are stored or
+    // none is.
+    static void SetInts(const std::map<std::string, int>& values);
     static bool HasKey(const std::string& key);
     static void DeleteAll();
     static const std::map<std::string, int>& All();

@@ -38,11 +38,13 @@ TEST_F(StoredSettings, AKeyNeverWrittenReadsZeroAndValuesSurviveARestart) {
     ASSERT_TRUE(Settings::Open(path));
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 0);
     EXPECT_FALSE(Settings::HasKey("CurrentLevel"));
-    Settings::SetInt("CurrentLevel", 3);
+    Settings::SetInt("CurrentLevel", 1);
     Settings::SetInt("Consent", 1);
     Settings::SetInt("Negative", -7);
+    Settings::SetInts({{"CurrentLevel", 3}, {"LevelComplete", 0}});
     ASSERT_TRUE(Settings::Open(path));  // a new run
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 3);
+    EXPECT_TRUE(Settings::HasKey("LevelComplete"));
     EXPECT_EQ(Settings::GetInt("Consent"), 1);
     EXPECT_EQ(Settings::GetInt("Negative"), -7);
 }
