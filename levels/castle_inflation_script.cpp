@@ -69,9 +69,10 @@ void CastleInflationScript::EnableTask() {
     stop = false;
 }
 
-// The pause stops only the pointer; the zip's sound follows the zip in every frame.
+// The pause stops only the frame's own work (the pointer); the zip's sound follows the zip in
+// every frame.
 void CastleInflationScript::Update() {
-    if (!GameManager::gamePaused) DispatchPointer();
+    LevelScript::Update();
     ZipSoundRule();
 }
 

@@ -81,10 +81,6 @@ void LevelScript::Start() {
 void LevelScript::Update() {
     if (GameManager::gamePaused) return;
     ContinuousWork();
-    DispatchPointer();
-}
-
-void LevelScript::DispatchPointer() {
     if (Input::GetMouseButtonDown(0))
         OnTouchBegin();
     else if (Input::GetMouseButtonUp(0))

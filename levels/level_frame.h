@@ -135,8 +135,6 @@ public:
     static rt::Bounds SpriteBounds(const rt::GameObject* o);
 
 protected:
-    // One pointer dispatch: OnTouchBegin, OnTouchEnded or OnTouchMoved.
-    void DispatchPointer();
     // Continuous work before the pointer dispatch (axes, overlaps, machines). The default reads
     // the axes while steering is allowed.
     virtual void ContinuousWork();
