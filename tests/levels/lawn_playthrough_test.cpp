@@ -59,7 +59,8 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     play.Shot(shot + "4b-pouring");
     ASSERT_TRUE(play.Water(1));
     ASSERT_TRUE(play.Water(2));
-    d.Seconds(5);
+    ASSERT_TRUE(d.Until([&] { return LawnPlay::Pot(0)->Find("Sprout")->activeSelf(); }, 10));
+    d.Seconds(4.2f);
     play.Shot(shot + "5-growing");
 
     int vibrations = Device::VibrationCount();
