@@ -2,7 +2,10 @@
 // tablet and a 19.5:9 phone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/device.h"
+#include "engine/render/camera.h"
 #include "shell/loading_scene.h"
 #include "tests/support/fresh_run.h"
 #include "tests/levels/lawn_play.h"
@@ -38,7 +41,14 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     ASSERT_TRUE(d.Until([&] { return level->direction.size() == 1; }, 20));
     d.Seconds(1.5f);
     play.Shot(shot + "2b-last-row");
-    ASSERT_TRUE(d.Until([&] { return level->direction.empty(); }, 20));
+    // The mower stays whole in view on every row, this screen's shape included.
+    float half = Camera::main()->HalfWidth(), widest = 0;
+    ASSERT_TRUE(d.Until([&] {
+        Bounds b = LevelScript::SpriteBounds(level->lawnmower.get());
+        widest = std::max({widest, b.max.x, -b.min.x});
+        return level->direction.empty();
+    }, 20));
+    EXPECT_LT(widest, half);
     d.ReleaseWidget();
     GameObject* mower = level->lawnmower.get();
     ASSERT_TRUE(d.Until([&] { return mower->position().x == 20; }, 5));

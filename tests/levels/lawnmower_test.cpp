@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/time/clock.h"
+#include "engine/ui/widget.h"
 #include "shell/game_manager.h"
 #include "tests/support/fresh_run.h"
 #include "tests/levels/lawn_play.h"
@@ -206,4 +207,16 @@ TEST(LawnGrowth, FlowersGrowPotAfterPotInSceneOrderWhateverOrderTheyWereSownAndW
         }
         EXPECT_TRUE(play.WaitForNextButton());
     }
+}
+
+TEST_F(LawnTest, EveryThingToTouchIsAtLeast140CanvasUnitsEachWay) {
+    // At the usual camera a world unit is 100 canvas units.
+    for (const char* path : {"Seeds/SeedRed", "Seeds/SeedPink", "Seeds/SeedPurple", "waterCan", "Pots/Pot1", "Pots/Pot2", "Pots/Pot3"}) {
+        SCOPED_TRACE(path);
+        Vec2 size = ColliderBounds(World::FindPath(path)).Size();
+        EXPECT_GE(size.x, 1.4f);
+        EXPECT_GE(size.y, 1.4f);
+    }
+    Vec2 button = World::FindPath(LawnPlay::kDriveButton)->GetComponent<Widget>()->size;
+    EXPECT_GE(std::min(button.x, button.y), 140);
 }
