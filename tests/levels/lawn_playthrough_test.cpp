@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "shell/loading_scene.h"
 #include "tests/support/fresh_run.h"
+#include "tests/levels/castle_play.h"
 #include "tests/levels/lawn_play.h"
 
 using namespace rt;
@@ -83,6 +84,7 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     d.TapWidget("Canvas/NextButton");
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));
     EXPECT_EQ(LoadingScene::SceneNumber, 4);
+    EXPECT_TRUE(d.Until([&] { return d.SceneName() == CastlePlay::kScene; }, 8));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LawnPlaythrough,
