@@ -10,7 +10,7 @@ using namespace rt;
 
 void GoToNextSceneScript::Bind(FieldBinder& b) {
     b.Field("settingButton", settingButton, "Settings/SettingButton");
-    b.Field("sceneNumber", sceneNumber);
+    b.SceneNumber("sceneNumber", sceneNumber);
     b.Field("callAd", callAd);
     b.Method("GoToNextScene", [this] { GoToNextScene(); });
 }

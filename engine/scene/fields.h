@@ -16,6 +16,7 @@ struct MethodCall {
     ObjectRef target;    // the object whose scripts receive the call
     std::string method;  // the method's name as the script binds it
     ObjectRef arg;       // optional object argument ("ArrowButtonPressed(arrowButton)")
+    int number = 0;      // integer argument ("MinigamePressed(12)", "sceneLoaded(-1)")
 };
 
 class FieldBinder {
@@ -77,9 +78,17 @@ public:
         }
     }
 
+    // A scene number (a map item, a next button): an integer that content must take from the
+    // game's scene catalogue; checked when content loads (SceneLoader::SceneCatalogue).
+    virtual void SceneNumber(const char* name, int& value) { Field(name, value); }
+    virtual void SceneNumbers(const char* name, std::vector<int>& values) { Field(name, values); }
+
     // Methods that content may call by name. Walkers that only read fields ignore these.
+    // Integer arguments come from the call's "arg"; a scene-number method's from the catalogue.
     virtual void Method(const char* /*name*/, std::function<void()> /*fn*/) {}
     virtual void Method(const char* /*name*/, std::function<void(ObjectRef)> /*fn*/) {}
+    virtual void Method(const char* /*name*/, std::function<void(int)> /*fn*/) {}
+    virtual void SceneMethod(const char* name, std::function<void(int)> fn) { Method(name, std::move(fn)); }
 };
 
 // A binder that ignores everything: walkers that look for one kind of field or for methods

@@ -35,6 +35,8 @@ std::function<bool(const std::string&)> SceneLoader::spriteExists;
 namespace {
 
 struct LoaderState {
+    bool checking = false;  // in CheckFile: scenes without a file yet are warned about
+    std::vector<std::string> warnings;
     std::string assetRoot = RT_ASSET_DIR;
     std::map<std::string, std::string> sceneFiles;  // scene name -> file
     bool indexed = false;
@@ -187,6 +189,12 @@ public:
     void TypedRef(const char* n, ObjectRef& v, const char* type, HasComponentFn has) override {
         if (auto* j = Take(n, true)) v = RefOf(*j, n, type, has);
     }
+    void SceneNumber(const char* n, int& v) override {
+        if (auto* j = Take(n, false)) v = SceneOf(*j, n);
+    }
+    void SceneNumbers(const char* n, std::vector<int>& v) override {
+        if (auto* j = Take(n, false)) v = List<int>(*j, n, [&](const json& e) { return SceneOf(e, n); });
+    }
     void RefWithDefault(const char* n, ObjectRef& v, const char* conventionalPath) override {
         if (auto* j = Take(n, true)) {
             v = RefOf(*j, n, nullptr, nullptr);
@@ -255,6 +263,21 @@ private:
         }
         Fail(n, "expected a colour, found " + TypeOf(j));
     }
+    // A scene number must name a scene of the catalogue; one whose scene has no file yet is
+    // reported by the content check.
+    int SceneOf(const json& j, const char* n) const {
+        int number = Integer(j, n);
+        const auto& catalogue = SceneLoader::SceneCatalogue();
+        if (!catalogue) return number;
+        std::string scene = catalogue(number);
+        if (scene.empty()) Fail(n, "scene number " + std::to_string(number) + " is not in the scene catalogue");
+        if (L().checking && SceneLoader::FileForScene(scene).empty())
+            L().warnings.push_back(ContentError(site_.file, site_.objectPath, n,
+                                                "scene number " + std::to_string(number) + " ('" + scene +
+                                                    "') has no scene file yet")
+                                       .what());
+        return number;
+    }
     ObjectRef RefOf(const json& j, const char* n, const char* type, HasComponentFn has) const {
         if (j.is_null()) return {};
         if (!j.is_string()) Fail(n, "expected an object path, found " + TypeOf(j));
@@ -287,15 +310,29 @@ private:
         MethodCall call;
         call.method = j["method"].get<std::string>();
         call.target = j.contains("target") ? RefOf(j["target"], n, nullptr, nullptr) : ObjectRef{};
-        if (j.contains("arg")) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
+        bool numberArg = j.contains("arg") && j["arg"].is_number();
+        if (j.contains("arg") && !numberArg) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
         GameObject* target = call.target.get();
-        if (!target && site_.standalone) return call;
+        if (!target && site_.standalone) {
+            if (numberArg) call.number = Integer(j["arg"], n);
+            return call;
+        }
         if (!target) Fail(n, "method '" + call.method + "' has no target object");
+        Component::MethodArg takes = Component::MethodArg::None;
         bool found = false;
         for (auto& c : target->components())
-            if (c->HasMethod(call.method)) found = true;
+            if (c->HasMethod(call.method)) {
+                found = true;
+                takes = c->ArgumentOf(call.method);
+            }
         if (!found)
             Fail(n, "no script on '" + target->Path() + "' has a method '" + call.method + "'");
+        bool takesNumber = takes == Component::MethodArg::Integer || takes == Component::MethodArg::Scene;
+        if (numberArg != takesNumber)
+            Fail(n, "method '" + call.method + "' takes " + (takesNumber ? "an integer" : "no number") +
+                        " as \"arg\"");
+        if (numberArg)
+            call.number = takes == Component::MethodArg::Scene ? SceneOf(j["arg"], n) : Integer(j["arg"], n);
         for (auto& [key, value] : j.items())
             if (key != "target" && key != "method" && key != "arg")
                 Fail(n, "unknown key '" + key + "' in a method call");
@@ -717,7 +754,7 @@ public:
         json a = json::array();
         std::vector<ObjectRef> r;
         for (auto& e : v) {
-            a.push_back(e.method);
+            a.push_back({e.method, e.number});
             r.push_back(e.target);
             r.push_back(e.arg);
         }
@@ -774,7 +811,8 @@ public:
         json names = Next();
         std::vector<ObjectRef> r = NextRefs();
         v.clear();
-        for (size_t i = 0; i < names.size(); ++i) v.push_back({r[2 * i], names[i].get<std::string>(), r[2 * i + 1]});
+        for (size_t i = 0; i < names.size(); ++i)
+            v.push_back({r[2 * i], names[i][0].get<std::string>(), r[2 * i + 1], names[i][1].get<int>()});
     }
     void TypedRef(const char* n, ObjectRef& v, const char*, HasComponentFn) override { Field(n, v); }
     void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char*, HasComponentFn) override {
@@ -903,7 +941,18 @@ void SceneLoader::LoadFile(const std::string& path) {
     for (auto& hook : SceneManager::SceneLoadedHooks()) hook();
 }
 
+std::function<std::string(int)>& SceneLoader::SceneCatalogue() {
+    static std::function<std::string(int)> catalogue;
+    return catalogue;
+}
+
+std::vector<std::string>& SceneLoader::CheckWarnings() { return L().warnings; }
+
 void SceneLoader::CheckFile(const std::string& path) {
+    struct Checking {
+        Checking() { L().checking = true; }
+        ~Checking() { L().checking = false; }
+    } checking;
     json doc = ReadJsonFile(path);
     if (doc.is_object() && (doc.contains("object") || (doc.contains("objects") && !doc.contains("scene")))) {
         // A prefab on its own: one object, or several.

@@ -4,10 +4,35 @@
 // fire and wiggled. Shared by the playthrough test, the factory edge cases and the benchmark.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/physics/physics_2d.h"
+#include "engine/render/camera.h"
+#include "engine/scene/world.h"
 #include "levels/factory_rescue_script.h"
 #include "tests/support/level_play.h"
+
+// Records the main camera's x as drawn on every frame (its LateUpdate runs after the level's).
+class CameraWatch : public rt::Component {
+    RT_COMPONENT(CameraWatch)
+public:
+    std::vector<float> xs;
+    void LateUpdate() override {
+        if (rt::GameObject* cam = rt::World::FindPath("Main Camera")) xs.push_back(cam->position().x);
+    }
+    // The largest move in one frame, and the largest change of that move from one frame to the
+    // next (a camera that starts or stops at once, or jumps, shows a large change).
+    float LargestStep() const {
+        float m = 0;
+        for (size_t i = 1; i < xs.size(); ++i) m = std::max(m, std::abs(xs[i] - xs[i - 1]));
+        return m;
+    }
+    float LargestKick() const {
+        float m = 0;
+        for (size_t i = 2; i < xs.size(); ++i) m = std::max(m, std::abs((xs[i] - xs[i - 1]) - (xs[i - 1] - xs[i - 2])));
+        return m;
+    }
+};
 
 class FactoryPlay : public LevelPlay<FactoryRescueScript> {
 public:
@@ -63,9 +88,15 @@ public:
             bool lifting = d.Until([&] { return !level()->moveCrane; }, perTreeTimeout);
             d.ReleaseWidget();
             if (!lifting) return false;
-            d.Seconds(0.7f);
-            Shot("lift-" + std::to_string(before));
-            if (!d.Until([&] { return level()->fallenTrees.size() < before; }, perTreeTimeout)) return false;
+            // The lifted tree stays in view across the screen while it rises out of it.
+            bool inView = true;
+            int frame = 0;
+            bool gone = d.Until([&] {
+                if (++frame == 42) Shot("lift-" + std::to_string(before));
+                if (tree->activeInHierarchy()) inView = inView && InViewAcross(tree.get());
+                return level()->fallenTrees.size() < before;
+            }, perTreeTimeout);
+            if (!gone || !inView) return false;
         }
         return true;
     }
@@ -116,6 +147,12 @@ private:
             }
         }
         return best;
+    }
+    static bool InViewAcross(rt::GameObject* o) {
+        rt::GameObject* cam = rt::World::FindPath("Main Camera");
+        float half = cam->GetComponent<rt::Camera>()->HalfWidth();
+        rt::Bounds b = rt::ColliderBounds(o);
+        return b.valid && b.min.x >= cam->position().x - half && b.max.x <= cam->position().x + half;
     }
     static float TreeCentreX(rt::GameObject* tree) {
         rt::Bounds b = rt::ColliderBounds(tree);
