@@ -125,7 +125,7 @@ void CastleInflationScript::OnTouchMoved() {
         a = 1;
     }
     if ((cpos - o->position()).Length() >= kSamePlace) a = 0;
-    bool isZip = o->name == "zip";
+    bool isZip = o == zip.get();
     if (isZip)
         o->SetPosition(Vec3(std::clamp(location.x, minX, std::max(minX, maxX)), o->position().y, 0));
     else

@@ -15,7 +15,7 @@ public:
     rt::ObjectRef castle;                    // a sprite and a collider; a child of the bag at first
     std::vector<rt::SpriteRef> castleSprite;  // the inflation stages, one per stroke
     rt::ObjectRef zipLockBag;
-    rt::ObjectRef zip;  // named "zip"
+    rt::ObjectRef zip;  // the slider, dragged to the left
     rt::ObjectRef zipLockBagFront;
     float minX = -6, maxX = -1;
     rt::ObjectRef pump, pumpRod;

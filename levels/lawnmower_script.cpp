@@ -36,6 +36,7 @@ LawnmowerScript::LawnmowerScript() {
 void LawnmowerScript::Bind(FieldBinder& b) {
     LevelScript::Bind(b);
     b.Field("lawnmower", lawnmower);
+    b.Field("tyres", tyres);
     b.Field("lawnmowerButton", lawnmowerButton);
     b.Field("lawnMask", lawnMask);
     b.Field("newlawnMowerPosition", newlawnMowerPosition);
@@ -230,12 +231,12 @@ void LawnmowerScript::OnTouchMoved() {
     if (pot >= plant.size()) return;
     if (!seeds.empty() && seeds.front() == ObjectRef(o))
         SowInto(o, pot);
-    else if (o->name == "waterCan")
+    else if (o == waterCan.get())
         WaterPot(o, pot);
 }
 
 void LawnmowerScript::OnReturned(GameObject* o) {
-    if (!seeds.empty() || o->name == "waterCan") SetActive(HintOf(o), true);
+    if (!seeds.empty() || o == waterCan.get()) SetActive(HintOf(o), true);
     ShowPotHints(false);
 }
 
@@ -407,10 +408,8 @@ Routine LawnmowerScript::GrowPlant() {
 // ---- the mower -------------------------------------------------------------------------------
 
 void LawnmowerScript::SetTyresSpin(float degreesPerSecond) {
-    GameObject* m = lawnmower.get();
-    if (!m) return;
-    for (Rigidbody2D* body : m->GetComponentsInChildren<Rigidbody2D>(true))
-        if (body->gameObject()->tag == "tyre") body->SetAngularVelocity(degreesPerSecond);
+    for (const Ref<Rigidbody2D>& tyre : tyres)
+        if (tyre) tyre->SetAngularVelocity(degreesPerSecond);
 }
 
 void LawnmowerScript::SetEngine(float pitch, bool play) {

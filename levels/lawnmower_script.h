@@ -4,6 +4,7 @@
 // after the other. Sits on the main camera.
 #include <vector>
 
+#include "engine/physics/physics_2d.h"
 #include "levels/level_frame.h"
 
 class LawnmowerScript : public LevelScript {
@@ -12,7 +13,8 @@ public:
     LawnmowerScript();
 
     // Scene content.
-    rt::ObjectRef lawnmower;        // engine sound source; children tagged "tyre" carry bodies
+    rt::ObjectRef lawnmower;        // its audio source is the engine
+    std::vector<rt::Ref<rt::Rigidbody2D>> tyres;  // spun while the mower drives
     rt::ObjectRef lawnmowerButton;  // the drive button
     std::vector<rt::ObjectRef> lawnMask;         // one cut strip per row
     std::vector<rt::Vec3> newlawnMowerPosition;  // the mower's start of each further row
@@ -23,7 +25,7 @@ public:
     float velocity = 360;  // tyre spin while driving, degrees per second
     std::vector<rt::ObjectRef> plant;  // the pots: a child "front", growth stages hidden at start
     std::vector<rt::ObjectRef> seeds;  // used in list order; child 0 is the hint
-    rt::ObjectRef waterCan;            // named "waterCan"; child 0 is the hint
+    rt::ObjectRef waterCan;            // child 0 is the hint
     std::vector<rt::ObjectRef> potIndicator;
     rt::ClipRef waterSound;
     rt::ObjectRef waterPS, grassPS;

@@ -14,19 +14,12 @@
 using namespace rt;
 
 namespace {
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-class LawnPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class LawnPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 }  // namespace
 
 TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheLoadingScreen) {
     FreshRunState fresh;
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(LawnPlay::kScene);
     LawnPlay play(d);
     LawnmowerScript* level = play.level();
@@ -88,6 +81,5 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LawnPlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{1560, 720, "19x9"}),
+                         ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });
