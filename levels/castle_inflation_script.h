@@ -57,9 +57,9 @@ protected:
 
 private:
     void ZipSoundRule();
-    void TakeCastleOut();
-    void PumpStroke();
-    void RodUp();
+    rt::Routine BagIn();
+    rt::Routine CastleOut();
+    rt::Routine PumpStroke();
     // The middle of the castle's picture (its position is at its foot, below the screen's edge).
     rt::Vec3 CastleMiddle() const;
 };
