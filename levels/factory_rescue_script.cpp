@@ -176,7 +176,7 @@ void FactoryRescueScript::PrepareNextTask(int finished) {
     GameObject* cam = gameObject();
     if (finished == 0) {
         // The truck is done: back to the factory, the crane comes down.
-        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
+        Tween::Move(cam, Vec3(0, 0, -10), t).SetEase(Ease::InOutQuad).OnComplete([this, t] {
             auto texts = [this] {
                 if (GameObject* c = crane.get()) cranePosition = c->position();
                 AddTextToArray();
@@ -189,7 +189,7 @@ void FactoryRescueScript::PrepareNextTask(int finished) {
         });
     } else if (finished == 1) {
         // The trees are done: the window breaks and the fire starts; the hose comes in.
-        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
+        Tween::Move(cam, Vec3(0, 0, -10), t).SetEase(Ease::InOutQuad).OnComplete([this, t] {
             PlayEffect(glassBreakSound);
             if (GameObject* g = glassPS.get())
                 if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Play();
@@ -283,11 +283,14 @@ void FactoryRescueScript::PhysicsWork(float dt) {
 void FactoryRescueScript::LateUpdate() {
     ChangeFace();
     DrawHose();
-    if (!followMachine || !gameStart) return;
-    if (moveTruck)
+    // The driven truck, and the crane both while it is steered and while it lifts a tree, stay
+    // in view; between tasks the camera glides to a stop.
+    if (gameStart && moveTruck)
         KeepInView(truck.get());
-    else if (moveCrane)
+    else if (gameStart && taskCount == 1)
         KeepInView(crane.get());
+    else
+        KeepInView(nullptr);
 }
 
 void FactoryRescueScript::ChangeFace() {
@@ -347,6 +350,8 @@ void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
             b->SetLocalScale(Vec3(1, 1, 1));
         }
     }
+    // The race button still held is let go with the task: the crane's buttons come next.
+    tempButton.Reset();
     if (GameObject* t = truck.get()) PlayEffectAt(completePS, t->position());
     PlayEffect(completeSound);
     EnableCameraController(false);
@@ -370,10 +375,20 @@ void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
             velocity = 0;
             ShowCheerText();
         };
-        if (GameObject* t = truck.get())
-            Tween::Move(t, Vec3(20, t->position().y, 0), d + 0.5f).OnComplete(arrived);
-        else
+        // Off the view to the right (at least to x 20), where it is put away, so that it waits
+        // nowhere in the play area.
+        GameObject* t = truck.get();
+        if (!t) {
             arrived();
+            return;
+        }
+        GameObject* cam = gameObject();
+        Camera* camera = cam->GetComponent<Camera>();
+        float offView = cam->position().x + (camera ? camera->HalfWidth() : 9.6f) + 3.5f;
+        Tween::Move(t, Vec3(std::max(20.0f, offView), t->position().y, 0), d + 0.5f).OnComplete([this, arrived] {
+            arrived();
+            if (GameObject* tr = truck.get()) tr->SetActive(false);
+        });
     };
     if (GameObject* l = raceLeftButton.get()) {
         Vec3 p = l->localPosition();
@@ -488,9 +503,12 @@ void FactoryRescueScript::PutFireOut() {
     SetWater(false);
     SetActive(fireIndicator, false);
     SetActive(hoseIndicator, false);
-    // The smoke from the window dies down with the fire.
-    if (GameObject* w = brokenWindow.get())
+    // The smoke from the window dies down with the fire, and its soot fades.
+    if (GameObject* w = brokenWindow.get()) {
         for (ParticleSystem* smoke : w->GetComponentsInChildren<ParticleSystem>()) smoke->Stop();
+        for (SpriteRenderer* soot : w->GetComponentsInChildren<SpriteRenderer>())
+            if (soot->gameObject() != w) Tween::Alpha(soot->gameObject(), 0, GameManager::gameSpeed);
+    }
     if (f) PlayEffectAt(completePS, f->position());
     PlayEffect(completeSound);
     LetGo();
@@ -501,8 +519,37 @@ void FactoryRescueScript::PutFireOut() {
     }
     Tween::Move(h, Vec3(20, h->position().y, 0), GameManager::gameSpeed).OnComplete([this] {
         SetSpritesLayer(hose.get(), kDefaultLayer, true);
+        ShowRepaired();
         ShowCheerText();
     });
+}
+
+void FactoryRescueScript::ShowRepaired() {
+    SetActive(brokenWindow, false);
+    SetActive(intactWindow, true);
+    if (GameObject* w = intactWindow.get()) PlayEffectAt(completePS, w->position());
+    PlayEffect(completeSound);
+    // The factory in the middle of the view for the end of the level.
+    GameObject* cam = gameObject();
+    if (cam->position().x != 0)
+        Tween::Move(cam, Vec3(0, cam->position().y, cam->position().z), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
+}
+
+GameObject* FactoryRescueScript::SuggestedArrow() {
+    GameObject* c = crane.get();
+    if (!c) return nullptr;
+    float x = c->position().x;
+    Bounds nearest;
+    for (const ObjectRef& tree : fallenTrees) {
+        Bounds b = ColliderBounds(tree.get());
+        if (b.valid && (!nearest.valid || std::abs(b.Center().x - x) < std::abs(nearest.Center().x - x))) nearest = b;
+    }
+    if (!nearest.valid) return nullptr;
+    // Over the middle part of the tree the hook goes down; elsewhere it goes toward it.
+    float reach = (nearest.max.x - nearest.min.x) * 0.3f;
+    if (x < nearest.Center().x - reach) return ArrowButtonFor("Horizontal", 1);
+    if (x > nearest.Center().x + reach) return ArrowButtonFor("Horizontal", -1);
+    return ArrowButtonFor("Vertical", -1);
 }
 
 void FactoryRescueScript::OnReturned(GameObject*) {

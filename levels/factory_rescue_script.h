@@ -70,6 +70,8 @@ protected:
     void PhysicsWork(float dt) override;
     bool SteeringAllowed() const override { return gameStart && !moveTruck && moveCrane; }
     rt::GameObject* FindPickable(rt::Vec3 point) override;
+    // Toward the nearest tree, then down onto it.
+    rt::GameObject* SuggestedArrow() override;
     void OnPicked(rt::GameObject* o) override;
     void OnReturned(rt::GameObject* o) override;
     void PrepareNextTask(int finished) override;
@@ -79,6 +81,8 @@ private:
     void ShowMarkers(bool show);
     void SetTyresSpin(float degreesPerSecond);
     void PutFireOut();
+    // The window mended and the soot gone, with a burst at the window.
+    void ShowRepaired();
     void EnableCameraController(bool on);
     void SetWater(bool on);
     void DrawHose();

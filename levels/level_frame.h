@@ -50,7 +50,9 @@ public:
     static constexpr const char* kDragLayer = "Drag_Layer";
     static constexpr const char* kDefaultLayer = "Default_Layer";
 
-    // Scene-set fields shared by every level.
+    // Scene-set fields shared by every level. The references default to the objects of the
+    // level prefab (see docs/levels.md); the three sounds to the bank's "step-done",
+    // "task-done" and "level-end".
     rt::ObjectRef textObject;
     std::array<std::vector<std::string>, kTaskLists> textToShowForTask;  // textToShowForTask1..6
     std::vector<std::string> textToShow;
@@ -59,12 +61,13 @@ public:
     rt::ObjectRef nextButton;
     rt::ObjectRef settingButton;
     int numberOfTask = 1;
+    // Run state, set when the level starts (never read from the scene).
     int taskCount = 0;
     bool stop = true;
     bool gameStart = false;
     rt::ObjectRef selectedItem;
     rt::Vec3 location, offset, previousPosition;
-    rt::ClipRef completeSound, taskCompleteSound, endSound;
+    rt::ClipRef completeSound{"step-done"}, taskCompleteSound{"task-done"}, endSound{"level-end"};
     rt::ObjectRef completePS, taskCompletePS, endPS;
 
     // A machine steered by arrow buttons.
@@ -77,10 +80,13 @@ public:
     rt::ObjectRef arrowController, arrowController1;
     rt::ClipRef craneSound;
     bool moveCrane = false;
-    // Wide scenes: while the camera controller is on and no drag runs, the camera follows a
-    // machine that comes within `followMargin` of the view's edge (KeepInView).
+    // Wide scenes: unless the child drags the view, the camera follows a machine that comes
+    // within `followMargin` of the view's edge, eased over about `followSmoothTime` seconds
+    // (KeepInView).
     bool followMachine = false;
     float followMargin = 3;
+    float followSmoothTime = 0.2f;
+    float followVelocity = 0;  // the camera's easing speed, world units per second
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;
@@ -108,6 +114,8 @@ public:
     // Slides the two arrow panels in (+300 / -300 local units) or out; `done` runs when
     // `arrowController` arrives.
     void MoveArrowPanels(bool in, std::function<void()> done = {});
+    // The arrow button of the panels that drives `axis` to `value`; nullptr when none.
+    rt::GameObject* ArrowButtonFor(const char* axis, float value) const;
 
     // The pointer's world point at z 0.
     static rt::Vec3 PointerWorld();
@@ -141,8 +149,13 @@ protected:
     void ReadAxes();
     // One physics step of steering `crane` within its limits.
     void SteerStep(float dt);
-    // Moves the camera (this object) so that the machine stays in view, within the limits of
-    // the camera controller on it; nothing unless `followMachine`.
+    // While steering waits for the child, the arrow button to press next pulses (its idle
+    // animation); nullptr: none does. The frame asks after the continuous work of each frame.
+    virtual rt::GameObject* SuggestedArrow() { return nullptr; }
+    void PulseArrow(rt::GameObject* button);
+    // Eases the camera (this object) so that the machine stays in view, within the limits of
+    // the camera controller on it; called after every frame update while a machine may move.
+    // With no machine the camera glides to a stop. Nothing unless `followMachine`.
     void KeepInView(const rt::GameObject* machine);
 
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first

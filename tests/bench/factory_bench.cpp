@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/support/fresh_run.h"
 #include "engine/engine.h"
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
@@ -37,8 +38,7 @@ bool Reach(FactoryPlay& play, Phase phase) {
 }
 
 void Run(benchmark::State& state, Phase phase, bool draw) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
+    ResetRunState();
     rt::Driver driver;
     driver.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(driver);

@@ -3,11 +3,12 @@
 // frame drives the fixture scene: one tool to drag onto one target.
 #include <gtest/gtest.h>
 
+#include "tests/support/fresh_run.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/driver.h"
 #include "engine/fx/animator.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
@@ -78,13 +79,11 @@ AudioSource* LoopChannel() { return SoundManager::instance->loopSource.get(); }
 
 struct FrameTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        VirtualInput::Reset();
         d.LoadSceneFile(kFixture);
     }
-    void TearDown() override { GameManager::ResetState(); }
     // Past the three task texts.
     void WaitForTask() { ASSERT_TRUE(d.Until([] { return Level()->tasksStarted == 1; }, 20)); }
+    FreshRunState fresh;
     Driver d;
 };
 }  // namespace
@@ -239,7 +238,7 @@ TEST_F(FrameTest, OnlyAFullAxisSteersAndALimitStopsTheMachineAndItsSound) {
 TEST_F(FrameTest, TheLastStepEndsWithTheCheerTheEndOfTheLevelAndTheNextButton) {
     for (bool vibrationOff : {false, true}) {
         if (vibrationOff) {
-            GameManager::ResetState();
+            ResetRunState();
             d.LoadSceneFile(kFixture);
         }
         GameManager::disableVibration = vibrationOff;

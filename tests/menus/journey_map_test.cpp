@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/support/fresh_run.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/physics/collider_2d.h"
@@ -25,11 +26,7 @@ SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)
 }  // namespace
 
 TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
-    LoadingScene::SceneNumber = 0;
-    Log::Clear();
-    RateUsScript::iterationCounter = 2;
+    ResetRunState();
     Driver d;  // the real assets, stored settings in memory: every key reads 0
     Device::ForceReachability(false);  // no advert and no rate-us popup on the way
 

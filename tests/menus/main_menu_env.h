@@ -3,6 +3,7 @@
 // in-memory settings, the recording advertising service, reachability forced.
 #include <string>
 
+#include "tests/support/fresh_run.h"
 #include "engine/audio/audio_source.h"
 #include "engine/driver.h"
 #include "engine/input/pointer.h"
@@ -30,13 +31,7 @@ struct MenuRun {
         if (consent) rt::Settings::SetInt("Consent", consent);
     }
     static rt::EngineOptions Options(int screenWidth, int screenHeight) {
-        GameManager::ResetState();
-        LoadingScene::SceneNumber = 0;
-        RateUsScript::iterationCounter = 2;
-        MainMenuScript::bgMusic.Reset();
-        rt::Input::multiTouchEnabled = true;
-        rt::Log::Clear();
-        rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
+        ResetRunState();
         rt::EngineOptions o;
         o.screenWidth = screenWidth;
         o.screenHeight = screenHeight;
