@@ -5,7 +5,7 @@
 
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/pointer.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/physics_2d.h"
@@ -363,16 +363,18 @@ void LevelScript::ArrowButtonReleased() {
     StopLoop();
 }
 
-void LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
+TweenHandle LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
     float d = in ? 300.0f : -300.0f;
     float t = GameManager::gameSpeed;
     if (GameObject* p1 = arrowController1.get()) Tween::MoveLocalX(p1, p1->localPosition().x + d, t);
-    if (GameObject* p = arrowController.get()) {
-        auto h = Tween::MoveLocalX(p, p->localPosition().x - d, t);
-        if (done) h.OnComplete(std::move(done));
-    } else if (done) {
-        done();
+    GameObject* p = arrowController.get();
+    if (!p) {
+        if (done) done();
+        return {};
     }
+    TweenHandle h = Tween::MoveLocalX(p, p->localPosition().x - d, t);
+    if (done) h.OnComplete(std::move(done));
+    return h;
 }
 
 GameObject* LevelScript::ArrowButtonFor(const char* axis, float value) const {

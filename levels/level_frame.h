@@ -5,15 +5,11 @@
 // LevelScript, sets its variant in `frame` in its constructor, binds its own fields after the
 // frame's, and overrides the hooks it needs.
 //
-// Scene wiring that every level can reuse (see assets/scenes/factory_rescue.json):
-//  - {"prefab": "task_texts"} under the canvas: "TaskTexts/TextObject" and
-//    "TaskTexts/CheerTextObject", both at scale 0;
-//  - {"prefab": "arrow_panels"}: "ArrowPanels/ArrowController1" (left and right) and
-//    "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true); their
-//    buttons reach the level script on the main camera through ArrowPanelsScript;
-//  - {"prefab": "next_button", "overrides": {"": {"components": {"GoToNextSceneScript":
-//    {"sceneNumber": N, "settingButton": "Settings/SettingButton"}}}}};
-//  - {"prefab": "settings_popup"} at the root, whose "Settings/SettingButton" is `settingButton`.
+// A level scene places {"prefab": "level"} (canvas with the task and cheer texts and the next
+// button, the effects, the settings popup, game state, sound manager and fader); the frame's
+// references find those objects by their conventional paths unless the scene sets them. A level
+// that steers adds {"prefab": "arrow_panels", "parent": "Canvas"}, whose buttons reach the level
+// script on the main camera through ArrowPanelsScript. See docs/levels.md.
 #include <array>
 #include <functional>
 #include <string>
@@ -24,6 +20,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/math.h"
 #include "engine/time/routine.h"
+#include "engine/tween/tween.h"
 
 class LevelScript : public rt::Component {
     RT_COMPONENT(LevelScript)
@@ -112,8 +109,8 @@ public:
     virtual void ArrowButtonPressed(rt::ObjectRef arrowButton);
     virtual void ArrowButtonReleased();
     // Slides the two arrow panels in (+300 / -300 local units) or out; `done` runs when
-    // `arrowController` arrives.
-    void MoveArrowPanels(bool in, std::function<void()> done = {});
+    // `arrowController` arrives, and the tween returned (empty without it) can be awaited.
+    rt::TweenHandle MoveArrowPanels(bool in, std::function<void()> done = {});
     // The arrow button of the panels that drives `axis` to `value`; nullptr when none.
     rt::GameObject* ArrowButtonFor(const char* axis, float value) const;
 
