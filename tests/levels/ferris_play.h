@@ -71,7 +71,7 @@ public:
     }
 
     bool PlayToTheNextButton() override {
-        if (!level() || !WaitForTapping() || !TapAllCars()) return false;
+        if (!level() || !WaitForTapping() || !TapAllCars() || !WaitForSteering()) return false;
         while (!level()->repairingArea.empty())
             if (!DeliverNext()) return false;
         return WaitForNextButton();

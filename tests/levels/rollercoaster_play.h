@@ -107,6 +107,7 @@ public:
     }
 
     bool TightenScrews() {
+        if (!WaitFor([&] { return level()->useScrewDriver; })) return false;
         while (!level()->screwArea.empty() && level()->useScrewDriver) {
             size_t before = level()->screwArea.size();
             if (!ScrewDriverOntoNextHole()) return false;
