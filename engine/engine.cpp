@@ -61,6 +61,7 @@ void Engine::Init(const EngineOptions& options) {
     Scheduler::Clear();
     Tween::Clear();
     Device::Reset();
+    Device::ForceReachability(options.reachability);
     AdvertisingService::Install(std::make_unique<RecordingAdvertising>());
     Device::headless = options.headless;
     Screen::width = options.screenWidth;

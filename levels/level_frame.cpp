@@ -13,6 +13,7 @@
 #include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/tween/tween.h"
@@ -58,6 +59,7 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Field("arrowController", arrowController, "Canvas/ArrowPanels/ArrowController");
     b.Field("arrowController1", arrowController1, "Canvas/ArrowPanels/ArrowController1");
     b.Field("craneSound", craneSound);
+    b.Field("indicators", indicators);
     b.Field("followMachine", followMachine);
     b.Field("followMargin", followMargin);
     b.Field("followSmoothTime", followSmoothTime);
@@ -68,6 +70,13 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Method("ShowCheerText", [this] { ShowCheerText(); });
     b.Method("TaskComplete", [this] { TaskComplete(); });
     b.Method("NextScene", [this] { StartRoutine(NextScene()); });
+}
+
+void LevelScript::CheckContent() {
+    if (frame.releaseKeepsIndicators && indicators.empty())
+        throw ContentError("", "", "indicators",
+                           "this level leaves its indicators on their layer when a held object is let go: "
+                           "list them in 'indicators'");
 }
 
 void LevelScript::Start() {
@@ -148,7 +157,7 @@ void LevelScript::OnTouchEnded() {
     o->SetPosition(previousPosition);
     SetAnimatorEnabled(o, true);
     OnReturned(o);
-    SetSpritesLayer(o, kDefaultLayer, true, frame.releaseKeepsIndicators);
+    SetSpritesLayer(o, kDefaultLayer, true, frame.releaseKeepsIndicators ? &indicators : nullptr);
     StopLoop();
     selectedItem.Reset();
     stop = false;
@@ -410,13 +419,13 @@ void LevelScript::PulseArrow(GameObject* button) {
 // ---- helpers ---------------------------------------------------------------------------------
 
 void LevelScript::SetSpritesLayer(GameObject* o, const std::string& layer, bool includeInactive,
-                                  bool skipIndicators) {
+                                  const std::vector<ObjectRef>* keep) {
     if (!o) return;
     if (!includeInactive && !o->activeInHierarchy()) return;
-    if (!(skipIndicators && o->tag == "indicator"))
+    if (!keep || std::find(keep->begin(), keep->end(), ObjectRef(o)) == keep->end())
         for (SpriteRenderer* s : o->GetComponents<SpriteRenderer>()) s->drawLayer = layer;
     for (size_t i = 0; i < o->childCount(); ++i)
-        SetSpritesLayer(o->GetChild(i), layer, includeInactive, skipIndicators);
+        SetSpritesLayer(o->GetChild(i), layer, includeInactive, keep);
 }
 
 void LevelScript::SetAnimatorEnabled(GameObject* o, bool on) {

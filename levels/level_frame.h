@@ -6,10 +6,15 @@
 // frame's, and overrides the hooks it needs.
 //
 // A level scene places {"prefab": "level"} (canvas with the task and cheer texts and the next
-// button, the effects, the settings popup, game state, sound manager and fader); the frame's
-// references find those objects by their conventional paths unless the scene sets them. A level
-// that steers adds {"prefab": "arrow_panels", "parent": "Canvas"}, whose buttons reach the level
-// script on the main camera through ArrowPanelsScript. See docs/levels.md.
+// button, the effects, the settings popup, game state, no advertising banner, sound manager and
+// fader); the frame's references find those objects by their conventional paths unless the scene
+// sets them. The task and cheer texts stretch with the screen clear of the corner buttons, in
+// balanced lines on a plate (two lines at most: shorten longer texts). A level that steers adds
+// {"prefab": "arrow_panels", "parent": "Canvas"}: "ArrowPanels/ArrowController1" (left and
+// right) and "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true);
+// their buttons reach the level script on the main camera through ArrowPanelsScript, and each
+// carries a "button-pulse" animation that the frame plays on the one SuggestedArrow names.
+// See docs/levels.md.
 #include <array>
 #include <functional>
 #include <string>
@@ -38,7 +43,7 @@ public:
         bool writesLevelComplete = false;     // last level of a chain
         bool callsAdOnSceneComplete = true;   // NextScene calls GameManager's hook
         float nextSceneSecondWait = 1.0f;     // NextScene's second wait
-        bool releaseKeepsIndicators = false;  // a release leaves sprites tagged "indicator" alone
+        bool releaseKeepsIndicators = false;  // a release leaves the sprites of `indicators` alone
     };
     FrameOptions frame;
 
@@ -63,6 +68,9 @@ public:
     bool stop = true;
     bool gameStart = false;
     rt::ObjectRef selectedItem;
+    // Hints inside dragged objects that a release leaves on their layer (frame option
+    // releaseKeepsIndicators; such a level must list them).
+    std::vector<rt::ObjectRef> indicators;
     rt::Vec3 location, offset, previousPosition;
     rt::ClipRef completeSound{"step-done"}, taskCompleteSound{"task-done"}, endSound{"level-end"};
     rt::ObjectRef completePS, taskCompletePS, endPS;
@@ -86,6 +94,7 @@ public:
     float followVelocity = 0;  // the camera's easing speed, world units per second
 
     void Bind(rt::FieldBinder& b) override;
+    void CheckContent() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -117,8 +126,9 @@ public:
     // The pointer's world point at z 0.
     static rt::Vec3 PointerWorld();
     // Every sprite of the object and its children to a draw layer.
+    // `keep`: objects whose own sprites stay as they are.
     static void SetSpritesLayer(rt::GameObject* o, const std::string& layer, bool includeInactive,
-                                bool skipIndicators = false);
+                                const std::vector<rt::ObjectRef>* keep = nullptr);
     static void SetAnimatorEnabled(rt::GameObject* o, bool on);
     static void SetLabel(rt::GameObject* o, const std::string& text);
     // Moves a particle effect to a world point and plays it.

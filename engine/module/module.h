@@ -5,6 +5,7 @@
 // has its own number, above the numbers of the modules it needs:
 //   20 render, 25 ui, 30 physics, 40 audio, 50 ui_input_widgets, 51 ui_touch.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct EngineOptions {
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
     bool mute = false;
+    std::optional<bool> reachability;     // forced internet reachability; unset: a real check
 };
 
 // Hooks that the modules fill in when they start; emptied when the engine starts and stops.

@@ -1,13 +1,15 @@
 #include "engine/scene/scene_loader.h"
 
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/byte_source.h"
+#include "engine/platform/json_text.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 
@@ -46,20 +48,22 @@ LoaderState& L() {
     return s;
 }
 
-json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "", "", "cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        throw ContentError(path, "", "",
-                           "not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) +
-                               ")");
-    }
+json LoadJson(const std::string& path) {
+    json doc;
+    std::string problem;
+    if (!ReadJsonFile(path, doc, problem)) throw ContentError(path, "", "", problem);
+    return doc;
+}
+
+// Numbers are read as float and int: larger ones are content faults, never silently changed.
+bool FitsFloat(const json& j) {
+    double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+bool FitsInt(const json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    int64_t v = j.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 std::string TypeOf(const json& j) {
@@ -231,10 +235,12 @@ private:
     }
     float Number(const json& j, const char* n) const {
         if (!j.is_number()) Fail(n, "expected a number, found " + TypeOf(j));
+        if (!FitsFloat(j)) Fail(n, "the number is too large");
         return j.get<float>();
     }
     int Integer(const json& j, const char* n) const {
         if (!j.is_number_integer()) Fail(n, "expected an integer, found " + TypeOf(j));
+        if (!FitsInt(j)) Fail(n, "the integer is too large");
         return j.get<int>();
     }
     std::string String(const json& j, const char* n) const {
@@ -246,7 +252,7 @@ private:
             Fail(n, "expected a list of 2 or 3 numbers, found " + TypeOf(j));
         for (auto& e : j)
             if (!e.is_number()) Fail(n, "expected a list of 2 or 3 numbers");
-        return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+        return {Number(j[0], n), Number(j[1], n), j.size() > 2 ? Number(j[2], n) : 0.0f};
     }
     Color ColorOf(const json& j, const char* n) const {
         Color c;
@@ -258,8 +264,7 @@ private:
         if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             for (auto& e : j)
                 if (!e.is_number()) Fail(n, "expected colour channels from 0 to 1");
-            return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-                    j.size() == 4 ? j[3].get<float>() : 1.0f};
+            return {Number(j[0], n), Number(j[1], n), Number(j[2], n), j.size() == 4 ? Number(j[3], n) : 1.0f};
         }
         Fail(n, "expected a colour, found " + TypeOf(j));
     }
@@ -299,7 +304,7 @@ private:
         std::string path = String(j, n);
         if (!path.empty()) {
             bool exists = SceneLoader::spriteExists ? SceneLoader::spriteExists(path)
-                                                    : fs::exists(SceneLoader::AssetPath("sprites/" + path));
+                                                    : ByteSource::Exists(SceneLoader::AssetPath("sprites/" + path));
             if (!exists) Fail(n, "no sprite file 'sprites/" + path + "'");
         }
         return SpriteRef{path};
@@ -377,8 +382,13 @@ std::vector<json> LoadPrefabObjects(const std::string& name, const std::string& 
     std::string rel = name;
     if (rel.find(".json") == std::string::npos) rel += ".json";
     std::string path = SceneLoader::AssetPath("prefabs/" + rel);
-    if (!fs::exists(path)) throw ContentError(from, objectPath, "prefab", "no prefab file '" + path + "'");
-    json j = ReadJsonFile(path);
+    json j;
+    std::string problem;
+    if (!ReadJsonFile(path, j, problem)) {
+        if (problem == "no such file") problem = "no prefab file '" + path + "'";
+        else problem = "prefab file '" + path + "': " + problem;
+        throw ContentError(from, objectPath, "prefab", problem);
+    }
     pathOut = path;
     if (j.is_object() && j.contains("object") && j["object"].is_object()) return {j["object"]};
     if (j.is_object() && j.contains("objects") && j["objects"].is_array() && !j["objects"].empty())
@@ -397,7 +407,7 @@ json* FindChildJson(json& node, const std::string& path) {
     std::string head = path.substr(0, slash);
     if (!node.contains("children")) return nullptr;
     for (auto& child : node["children"]) {
-        if (child.value("name", std::string()) != head) continue;
+        if (!child.is_object() || !child.contains("name") || child["name"] != head) continue;
         if (slash == std::string::npos) return &child;
         if (json* found = FindChildJson(child, path.substr(slash + 1))) return found;
     }
@@ -408,8 +418,16 @@ Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, co
     if (!j.is_array() || j.size() < 2 || j.size() > 3)
         throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
     for (auto& e : j)
-        if (!e.is_number()) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+        if (!e.is_number() || !FitsFloat(e)) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+
+std::string NameOf(const json& node, const std::string& file, const std::string& parentPath) {
+    auto it = node.find("name");
+    if (it == node.end()) return "";
+    if (!it->is_string())
+        throw ContentError(file, parentPath, "name", "expected a name (a string), found " + TypeOf(*it));
+    return it->get<std::string>();
 }
 
 std::vector<json> ExpandNode(const json& node, const std::string& file, const std::string& parentPath,
@@ -436,7 +454,7 @@ void ApplyOverride(json& target, const json& patch, const std::string& file, con
                 bool found = false;
                 if (target.contains("components"))
                     for (auto& comp : target["components"])
-                        if (comp.value("type", std::string()) == type) {
+                        if (comp.is_object() && comp.contains("type") && comp["type"] == type) {
                             for (auto& [fk, fv] : fields.items()) comp[fk] = fv;
                             found = true;
                             break;
@@ -500,7 +518,7 @@ std::vector<json> Repeat(json object, const json& spec, const std::string& file,
 std::vector<json> ExpandNode(const json& node, const std::string& file, const std::string& parentPath,
                              int depth) {
     if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
-    std::string path = JoinPath(parentPath, node.value("name", std::string()));
+    std::string path = JoinPath(parentPath, NameOf(node, file, parentPath));
     if (node.contains("repeat")) {
         json single = node;
         single.erase("repeat");
@@ -556,7 +574,7 @@ std::vector<json> ExpandNode(const json& node, const std::string& file, const st
                 size_t slash = childPath.find('/');
                 std::string head = childPath.substr(0, slash);
                 for (json& r : roots)
-                    if (r.value("name", std::string()) == head)
+                    if (r.contains("name") && r["name"] == head)
                         target = FindChildJson(r, slash == std::string::npos ? "" : childPath.substr(slash + 1));
             }
             if (!target)
@@ -570,7 +588,7 @@ std::vector<json> ExpandNode(const json& node, const std::string& file, const st
 GameObject* BuildObject(const json& node, GameObject* parent, Build& b, GameObject* base,
                         const std::string& parentPath) {
     std::string objectFile = node.value(kFileKey, b.file);
-    std::string name = node.value("name", std::string());
+    std::string name = NameOf(node, objectFile, parentPath);
     std::string path = JoinPath(parentPath, name);
     bool isPrefabRoot = node.value(kRootKey, false) || (b.standalone && !parent);
     static const std::set<std::string> known = {"name",  "tag",      "layer",      "active", "position",
@@ -599,12 +617,12 @@ GameObject* BuildObject(const json& node, GameObject* parent, Build& b, GameObje
     }
     if (node.contains("position")) o->SetLocalPosition(ReadVec(node["position"], objectFile, path, "position"));
     if (node.contains("rotation")) {
-        if (!node["rotation"].is_number()) throw ContentError(objectFile, path, "rotation", "expected degrees");
+        if (!node["rotation"].is_number() || !FitsFloat(node["rotation"])) throw ContentError(objectFile, path, "rotation", "expected degrees");
         o->SetLocalRotation(node["rotation"].get<float>());
     }
     if (node.contains("scale")) {
         const json& s = node["scale"];
-        if (s.is_number())
+        if (s.is_number() && FitsFloat(s))
             o->SetLocalScale(s.get<float>());
         else {
             Vec3 v = ReadVec(s, objectFile, path, "scale");
@@ -709,6 +727,12 @@ Build BuildFile(const std::string& path, const json& doc, const char* listKey, b
     try {
         BuildTop(doc[listKey], b, prefab);
         ResolveReferences(b);
+    } catch (const nlohmann::json::exception& e) {
+        // A shape that no check above expected (a list where an object belongs, and the like).
+        Discard(b);
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        throw ContentError(path, "", "", "unexpected content (" + (cut == std::string::npos ? what : what.substr(cut + 2)) + ")");
     } catch (...) {
         Discard(b);
         throw;
@@ -888,7 +912,7 @@ std::map<std::string, std::function<void(const std::string&)>>& SceneLoader::Fol
     return checkers;
 }
 
-json SceneLoader::ReadJson(const std::string& path) { return ReadJsonFile(path); }
+json SceneLoader::ReadJson(const std::string& path) { return LoadJson(path); }
 
 void SceneLoader::SetAssetRoot(const std::string& dir) {
     L().assetRoot = dir;
@@ -901,19 +925,53 @@ void SceneLoader::IndexScenes() {
     LoaderState& s = L();
     s.sceneFiles.clear();
     s.indexed = true;
-    std::error_code ec;
-    fs::path dir = AssetPath("scenes");
-    if (!fs::is_directory(dir, ec)) return;
-    for (auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        json j = json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("scene") || !j["scene"].is_string()) {
-            Log::Warn(entry.path().string() + ": no \"scene\" name; not listed");
+    try {
+        for (auto& [name, file] : ReadManifest()) s.sceneFiles[name] = AssetPath(file);
+    } catch (const ContentError& e) {
+        Log::Error(std::string("no scenes: ") + e.what());
+    }
+}
+
+std::map<std::string, std::string> SceneLoader::ReadManifest() {
+    const std::string path = AssetPath(kManifest);
+    json doc = LoadJson(path);
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_object())
+        throw ContentError(path, "", "scenes", "expected {\"scenes\": {\"scene name\": \"scenes/file.json\"}}");
+    std::map<std::string, std::string> scenes;
+    for (auto& [name, file] : doc["scenes"].items()) {
+        if (!file.is_string() || file.get<std::string>().empty())
+            throw ContentError(path, name, "scenes", "expected the file of the scene below the assets folder");
+        scenes[name] = file.get<std::string>();
+    }
+    return scenes;
+}
+
+std::vector<ContentError> SceneLoader::CheckManifest() {
+    std::vector<ContentError> faults;
+    const std::string manifest = AssetPath(kManifest);
+    std::map<std::string, std::string> scenes;
+    try {
+        scenes = ReadManifest();
+    } catch (const ContentError& e) {
+        faults.push_back(e);
+        return faults;
+    }
+    std::set<std::string> listed;
+    for (auto& [name, file] : scenes) {
+        listed.insert(AssetPath(file));
+        json doc;
+        std::string problem;
+        if (!ReadJsonFile(AssetPath(file), doc, problem)) {
+            faults.emplace_back(manifest, name, "scenes", "'" + file + "': " + problem);
             continue;
         }
-        s.sceneFiles[j["scene"].get<std::string>()] = entry.path().string();
+        if (!doc.is_object() || !doc.contains("scene") || doc["scene"] != name)
+            faults.emplace_back(manifest, name, "scenes", "'" + file + "' does not hold the scene '" + name + "' (its \"scene\" field)");
     }
+    for (const std::string& file : ByteSource::ListFiles(AssetPath("scenes"), ".json"))
+        if (!listed.count(file))
+            faults.emplace_back(manifest, "", "scenes", "the scene file '" + file + "' is not listed");
+    return faults;
 }
 
 std::string SceneLoader::FileForScene(const std::string& sceneName) {
@@ -930,7 +988,7 @@ std::vector<std::string> SceneLoader::SceneNames() {
 }
 
 void SceneLoader::LoadFile(const std::string& path) {
-    json doc = ReadJsonFile(path);
+    json doc = LoadJson(path);
     Build b = BuildFile(path, doc, "objects");
     std::string name = doc.contains("scene") && doc["scene"].is_string() ? doc["scene"].get<std::string>()
                                                                          : fs::path(path).stem().string();
@@ -953,7 +1011,7 @@ void SceneLoader::CheckFile(const std::string& path) {
         Checking() { L().checking = true; }
         ~Checking() { L().checking = false; }
     } checking;
-    json doc = ReadJsonFile(path);
+    json doc = LoadJson(path);
     if (doc.is_object() && (doc.contains("object") || (doc.contains("objects") && !doc.contains("scene")))) {
         // A prefab on its own: one object, or several.
         json list = doc.contains("object") ? json::array({doc["object"]}) : doc["objects"];

@@ -26,8 +26,15 @@ public:
     static const std::string& AssetRoot();
     static std::string AssetPath(const std::string& relative);
 
-    // Scene name -> file, from the "scene" field of every assets/scenes/*.json.
+    // Scene name -> file, from the manifest (assets/manifest.json:
+    // {"scenes": {"scene name": "scenes/file.json"}}); the game never lists a folder.
+    static constexpr const char* kManifest = "manifest.json";
     static void IndexScenes();
+    // The manifest's scenes (name -> file below the assets folder); throws ContentError.
+    static std::map<std::string, std::string> ReadManifest();
+    // Content check: every listed file exists and holds its scene, and every file in
+    // assets/scenes is listed.
+    static std::vector<ContentError> CheckManifest();
     static std::string FileForScene(const std::string& sceneName);  // "" when none
     static std::vector<std::string> SceneNames();
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/support/fresh_run.h"
 #include "engine/engine.h"
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
@@ -14,6 +13,7 @@
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 namespace {
 enum class Phase { Driving, Crane, Hose };

@@ -2,13 +2,13 @@
 // anywhere but on a widget, held off by `stop`, frozen while paused or switched off.
 #include <gtest/gtest.h>
 
-#include "tests/support/fresh_run.h"
 #include "engine/driver.h"
 #include "engine/platform/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 

@@ -2,7 +2,6 @@
 // which the hook takes trees, and what puts the fire out.
 #include <gtest/gtest.h>
 
-#include "tests/support/fresh_run.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
@@ -15,6 +14,7 @@
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 

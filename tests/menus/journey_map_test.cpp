@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/support/fresh_run.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/physics/collider_2d.h"
@@ -14,6 +13,7 @@
 #include "selection_env.h"
 #include "shell/screen_fader.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 

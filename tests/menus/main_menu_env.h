@@ -3,7 +3,6 @@
 // in-memory settings, the recording advertising service, reachability forced.
 #include <string>
 
-#include "tests/support/fresh_run.h"
 #include "engine/audio/audio_source.h"
 #include "engine/driver.h"
 #include "engine/input/pointer.h"
@@ -20,6 +19,7 @@
 #include "menus/rate_us_script.h"
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
+#include "tests/support/fresh_run.h"
 
 inline constexpr const char* kMainMenu = "1. Main Menu Scene";
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "tests/support/fresh_run.h"
 #include "engine/driver.h"
+#include "tests/support/fresh_run.h"
 #include "tests/support/test_assets.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
