@@ -203,7 +203,7 @@ Routine RollercoasterRepairingScript::PlacePlank(ObjectRef plank) {
     GameObject* place = planksArea.front().get();
     Vec3 at = place->position();
     co_await Tween::Move(plank.get(), at, GameManager::gameSpeed);
-    SetSpritesLayer(plank.get(), kDefaultLayer, true, true);
+    SetSpritesLayer(plank.get(), kDefaultLayer, true, &indicators);
     PlayEffectAt(completePS, at);
     PlayEffect(completeSound);
     EraseRef(newPlanks, plank);

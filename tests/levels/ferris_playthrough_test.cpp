@@ -12,11 +12,7 @@
 using namespace rt;
 
 namespace {
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-class FerrisPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class FerrisPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 
 // The carried car is wholly inside the view.
 bool CarInView(GameObject* car) {
@@ -29,10 +25,7 @@ bool CarInView(GameObject* car) {
 
 TEST_P(FerrisPlaythrough, TapTheBrokenCarsSteerTheNewOnesInThenTheNextButtonOpensTheRollercoaster) {
     FreshRunState fresh;
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(FerrisPlay::kScene);
     FerrisPlay play(d);
     FerrisWheelScript* level = play.level();
@@ -79,6 +72,5 @@ TEST_P(FerrisPlaythrough, TapTheBrokenCarsSteerTheNewOnesInThenTheNextButtonOpen
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FerrisPlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{2340, 1080, "19x9"}),
+                         ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -15,11 +15,7 @@
 using namespace rt;
 
 namespace {
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-class RollercoasterPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class RollercoasterPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 
 // What the child must touch lies wholly inside the view.
 bool InView(const GameObject* o) {
@@ -32,10 +28,7 @@ bool InView(const GameObject* o) {
 
 TEST_P(RollercoasterPlaythrough, MendTheTrackPlankByPlankAndScrewByScrewThenTheNextButtonOpensTheMap) {
     FreshRunState fresh;
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(RollercoasterPlay::kScene);
     RollercoasterPlay play(d);
     RollercoasterRepairingScript* level = play.level();
@@ -88,6 +81,5 @@ TEST_P(RollercoasterPlaythrough, MendTheTrackPlankByPlankAndScrewByScrewThenTheN
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RollercoasterPlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{2340, 1080, "19x9"}),
+                         ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });
