@@ -4,6 +4,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/input/pointer.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
@@ -27,8 +29,24 @@ struct FerrisTest : ::testing::Test {
         return loop && loop->isPlaying() && loop->clip.name == "crane-motor";
     }
     Vec3 Crane() const { return level->crane->position(); }
+    // The carried car is wholly in view, clear of the arrow buttons.
+    bool CarInTheClear() const {
+        Camera* cam = Camera::main();
+        Bounds b = ColliderBounds(level->CarriedCar());
+        if (!b.valid || b.min.x < -cam->HalfWidth() || b.max.x > cam->HalfWidth() || b.min.y < -cam->orthographicSize ||
+            b.max.y > cam->orthographicSize)
+            return false;
+        for (const char* button : {FerrisPlay::kLeft, FerrisPlay::kRight, FerrisPlay::kUp, FerrisPlay::kDown}) {
+            Vec3 c = UI::WorldPointOf(World::FindPath(button));
+            const float kHalfButton = 0.7f;  // 140 canvas units
+            if (std::abs(c.x - b.Center().x) < kHalfButton + (b.max.x - b.min.x) / 2 &&
+                std::abs(c.y - b.Center().y) < kHalfButton + (b.max.y - b.min.y) / 2)
+                return false;
+        }
+        return true;
+    }
     FreshRunState fresh;
-    Driver d;
+    Driver d{OnScreen(kPlaythroughScreens[1])};  // the narrowest screen, a 4:3 tablet
     FerrisPlay play{d};
     FerrisWheelScript* level = nullptr;
 };
@@ -53,6 +71,7 @@ TEST_F(FerrisTest, AtALimitTheCraneAndItsSoundStopAndAnotherDirectionStartsThemA
         d.Step(2);
         EXPECT_FALSE(CraneHeard());
         EXPECT_EQ(Crane().*c.axis, c.limit);
+        EXPECT_TRUE(CarInTheClear());
         d.ReleaseWidget();
         d.Step();
     }
