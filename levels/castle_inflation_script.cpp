@@ -54,12 +54,12 @@ void CastleInflationScript::Start() {
     inflateCastle = doOnce = startTool = useZip = tapCastle = false;
     a = 0;
     lastPosition = {};
-    GameObject* bag = zipLockBag.get();
-    if (!bag) {
-        ShowText();
-        return;
-    }
-    Tween::Move(bag, Vec3(kBagX, bag->position().y, 0), GameManager::gameSpeed).OnComplete([this] { ShowText(); });
+    StartRoutine(BagIn());
+}
+
+Routine CastleInflationScript::BagIn() {
+    if (GameObject* bag = zipLockBag.get()) co_await Tween::Move(bag, Vec3(kBagX, bag->position().y, 0), GameManager::gameSpeed);
+    ShowText();
 }
 
 void CastleInflationScript::EnableTask() {
@@ -100,9 +100,9 @@ void CastleInflationScript::OnTouchBegin() {
         stop = true;
         PlayClick();
         SetActive(castleIndicator, false);
-        TakeCastleOut();
+        StartRoutine(CastleOut());
     }
-    if (GameObject* r = pumpRod.get(); r && inflateCastle && IsInside(r, location)) PumpStroke();
+    if (GameObject* r = pumpRod.get(); r && inflateCastle && IsInside(r, location)) StartRoutine(PumpStroke());
 }
 
 void CastleInflationScript::OnPicked(GameObject* o) {
@@ -125,7 +125,7 @@ void CastleInflationScript::OnTouchMoved() {
         a = 1;
     }
     if ((cpos - o->position()).Length() >= kSamePlace) a = 0;
-    bool isZip = o->name == "zip";
+    bool isZip = o == zip.get();
     if (isZip)
         o->SetPosition(Vec3(std::clamp(location.x, minX, std::max(minX, maxX)), o->position().y, 0));
     else
@@ -162,35 +162,19 @@ void CastleInflationScript::ZipLockOpened() {
     stop = false;
 }
 
-void CastleInflationScript::TakeCastleOut() {
-    GameObject* c = castle.get();
+Routine CastleInflationScript::CastleOut() {
     float t = GameManager::gameSpeed;
-    auto pumpIn = [this, t] {
-        PlayEffectAt(completePS, CastleMiddle());
-        PlayEffect(completeSound);
-        auto ready = [this] {
-            SetActive(pumpRodIndicator, true);
-            inflateCastle = true;
-            stop = false;
-        };
-        if (GameObject* p = pump.get())
-            Tween::Move(p, Vec3(kPumpX, p->position().y, 0), t).OnComplete(ready);
-        else
-            ready();
-    };
-    Tween::Move(c, Vec3(c->position().x, kCastleOutY, 0), t).OnComplete([this, t, pumpIn] {
-        GameObject* cs = castle.get();
-        if (!cs) return;
-        cs->SetParent(nullptr, true);
-        auto drop = [this, t, pumpIn] {
-            if (GameObject* cd = castle.get())
-                Tween::Move(cd, Vec3(cd->position().x, kCastleGroundY, 0), t).OnComplete(pumpIn);
-        };
-        if (GameObject* bag = zipLockBag.get())
-            Tween::Move(bag, Vec3(kBagGoneX, bag->position().y, 0), t).OnComplete(drop);
-        else
-            drop();
-    });
+    if (GameObject* c = castle.get()) co_await Tween::Move(c, Vec3(c->position().x, kCastleOutY, 0), t);
+    // Out of the bag: the castle stays while the bag goes.
+    if (GameObject* c = castle.get()) c->SetParent(nullptr, true);
+    if (GameObject* bag = zipLockBag.get()) co_await Tween::Move(bag, Vec3(kBagGoneX, bag->position().y, 0), t);
+    if (GameObject* c = castle.get()) co_await Tween::Move(c, Vec3(c->position().x, kCastleGroundY, 0), t);
+    PlayEffectAt(completePS, CastleMiddle());
+    PlayEffect(completeSound);
+    if (GameObject* p = pump.get()) co_await Tween::Move(p, Vec3(kPumpX, p->position().y, 0), t);
+    SetActive(pumpRodIndicator, true);
+    inflateCastle = true;
+    stop = false;
 }
 
 Vec3 CastleInflationScript::CastleMiddle() const {
@@ -202,43 +186,30 @@ Vec3 CastleInflationScript::CastleMiddle() const {
 
 // ---- the pump --------------------------------------------------------------------------------
 
-void CastleInflationScript::PumpStroke() {
+Routine CastleInflationScript::PumpStroke() {
+    float t = GameManager::gameSpeed;
     stop = true;
     SetActive(pumpRodIndicator, false);
     PlayEffect(pumpSound);
-    GameObject* r = pumpRod.get();
-    Tween::MoveLocal(r, Vec3(r->localPosition().x, kRodDownY, 0), GameManager::gameSpeed).OnComplete([this] {
-        GameObject* c = castle.get();
-        if (!castleSprite.empty()) {
-            if (auto* s = c ? c->GetComponent<SpriteRenderer>() : nullptr) s->SetSprite(castleSprite.front());
-            castleSprite.erase(castleSprite.begin());
-        }
-        GameObject* rod = pumpRod.get();
-        if (!rod) return;
-        Tween::MoveLocal(rod, Vec3(rod->localPosition().x, kRodUpY, 0), GameManager::gameSpeed).OnComplete([this] {
-            RodUp();
-        });
-    });
-}
-
-void CastleInflationScript::RodUp() {
+    if (GameObject* r = pumpRod.get()) co_await Tween::MoveLocal(r, Vec3(r->localPosition().x, kRodDownY, 0), t);
+    if (!castleSprite.empty()) {
+        if (GameObject* c = castle.get())
+            if (auto* s = c->GetComponent<SpriteRenderer>()) s->SetSprite(castleSprite.front());
+        castleSprite.erase(castleSprite.begin());
+    }
+    if (GameObject* r = pumpRod.get()) co_await Tween::MoveLocal(r, Vec3(r->localPosition().x, kRodUpY, 0), t);
     if (!castleSprite.empty()) {
         SetActive(pumpRodIndicator, true);
         stop = false;
-        return;
+        co_return;
     }
+    // Full of air: the pump goes and the level ends.
     inflateCastle = false;
-    // The full castle gets its burst where the child looks: on the castle.
     PlayEffectAt(completePS, CastleMiddle());
     PlayEffect(completeSound);
-    auto end = [this] {
-        TaskComplete();
-        ShowCheerText();
-    };
-    if (GameObject* p = pump.get())
-        Tween::Move(p, Vec3(kPumpGoneX, p->position().y, 0), GameManager::gameSpeed).OnComplete(end);
-    else
-        end();
+    if (GameObject* p = pump.get()) co_await Tween::Move(p, Vec3(kPumpGoneX, p->position().y, 0), t);
+    TaskComplete();
+    ShowCheerText();
 }
 
 RT_REGISTER(CastleInflationScript);

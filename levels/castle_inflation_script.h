@@ -15,7 +15,7 @@ public:
     rt::ObjectRef castle;                    // a sprite and a collider; a child of the bag at first
     std::vector<rt::SpriteRef> castleSprite;  // the inflation stages, one per stroke
     rt::ObjectRef zipLockBag;
-    rt::ObjectRef zip;  // named "zip"
+    rt::ObjectRef zip;  // the slider, dragged to the left
     rt::ObjectRef zipLockBagFront;
     float minX = -6, maxX = -1;
     rt::ObjectRef pump, pumpRod;
@@ -57,9 +57,9 @@ protected:
 
 private:
     void ZipSoundRule();
-    void TakeCastleOut();
-    void PumpStroke();
-    void RodUp();
+    rt::Routine BagIn();
+    rt::Routine CastleOut();
+    rt::Routine PumpStroke();
     // The middle of the castle's picture (its position is at its foot, below the screen's edge).
     rt::Vec3 CastleMiddle() const;
 };

@@ -36,6 +36,7 @@ LawnmowerScript::LawnmowerScript() {
 void LawnmowerScript::Bind(FieldBinder& b) {
     LevelScript::Bind(b);
     b.Field("lawnmower", lawnmower);
+    b.Field("tyres", tyres);
     b.Field("lawnmowerButton", lawnmowerButton);
     b.Field("lawnMask", lawnMask);
     b.Field("newlawnMowerPosition", newlawnMowerPosition);
@@ -71,12 +72,12 @@ void LawnmowerScript::Start() {
     plantTemp = plant;
     potIndicatorTemp = potIndicator;
     SetEngine(1, true);
-    GameObject* button = lawnmowerButton.get();
-    if (!button) {
-        ShowText();
-        return;
-    }
-    Tween::Scale(button, Vec3(1, 1, 1), GameManager::gameSpeed).OnComplete([this] { ShowText(); });
+    StartRoutine(ButtonIn());
+}
+
+Routine LawnmowerScript::ButtonIn() {
+    co_await Tween::Scale(lawnmowerButton.get(), Vec3(1, 1, 1), GameManager::gameSpeed);
+    ShowText();
 }
 
 void LawnmowerScript::EnableTask() {
@@ -152,49 +153,42 @@ void LawnmowerScript::RowEnded(int finishedDirection) {
 }
 
 void LawnmowerScript::MowingDone() {
-    GameObject* m = lawnmower.get();
-    StageEffect(m);
+    StageEffect(lawnmower.get());
     gameStart = false;
     moveLawnMover = false;
     SetEngine(1, false);
-    if (AudioSource* engine = m ? m->GetComponent<AudioSource>() : nullptr) engine->Stop();
+    if (GameObject* m = lawnmower.get())
+        if (auto* engine = m->GetComponent<AudioSource>()) engine->Stop();
     PlayPS(grassPS, false);
     // The drive button has done its job: a release still to come must not wake it again.
     tempButton.Reset();
-    auto leave = [this] {
-        GameObject* mower = lawnmower.get();
-        if (!mower) {
-            NextProcess();
-            return;
-        }
-        Tween::Move(mower, Vec3(20, mower->position().y, 0), GameManager::gameSpeed).OnComplete([this] {
-            NextProcess();
-        });
-    };
-    GameObject* b = lawnmowerButton.get();
-    if (!b) {
-        leave();
-        return;
-    }
-    SetAnimatorEnabled(b, false);
-    b->SetLocalScale(Vec3(1, 1, 1));
-    Tween::Scale(b, Vec3(0, 0, 1), GameManager::gameSpeed).OnComplete(leave);
+    StartRoutine(MowerLeaves());
 }
 
-void LawnmowerScript::NextProcess() {
+Routine LawnmowerScript::MowerLeaves() {
+    float t = GameManager::gameSpeed;
+    if (GameObject* b = lawnmowerButton.get()) {
+        SetAnimatorEnabled(b, false);
+        b->SetLocalScale(Vec3(1, 1, 1));
+        co_await Tween::Scale(b, Vec3(0, 0, 1), t);
+    }
+    if (GameObject* m = lawnmower.get()) co_await Tween::Move(m, Vec3(20, m->position().y, 0), t);
+    NextProcess();
+}
+
+void LawnmowerScript::NextProcess() { StartRoutine(PacketUp()); }
+
+Routine LawnmowerScript::PacketUp() {
+    co_await CallUp(seeds.empty() ? nullptr : seeds.front().get());
     GameObject* packet = seeds.empty() ? nullptr : seeds.front().get();
-    CallUp(packet, [this] {
-        SetActive(HintOf(seeds.empty() ? nullptr : seeds.front().get()), true);
-        stop = false;
-    });
+    SetAnimatorEnabled(packet, true);
+    SetActive(HintOf(packet), true);
+    stop = false;
 }
 
-void LawnmowerScript::CallUp(GameObject* o, std::function<void()> ready) {
-    if (!o) {
-        ready();
-        return;
-    }
-    Tween::Move(o, Vec3(o->position().x, kCalledY, 0), GameManager::gameSpeed).OnComplete(std::move(ready));
+TweenHandle LawnmowerScript::CallUp(GameObject* o) {
+    if (!o) return {};
+    return Tween::Move(o, Vec3(o->position().x, kCalledY, 0), GameManager::gameSpeed);
 }
 
 // ---- picking ---------------------------------------------------------------------------------
@@ -230,12 +224,12 @@ void LawnmowerScript::OnTouchMoved() {
     if (pot >= plant.size()) return;
     if (!seeds.empty() && seeds.front() == ObjectRef(o))
         SowInto(o, pot);
-    else if (o->name == "waterCan")
+    else if (o == waterCan.get())
         WaterPot(o, pot);
 }
 
 void LawnmowerScript::OnReturned(GameObject* o) {
-    if (!seeds.empty() || o->name == "waterCan") SetActive(HintOf(o), true);
+    if (!seeds.empty() || o == waterCan.get()) SetActive(HintOf(o), true);
     ShowPotHints(false);
 }
 
@@ -247,6 +241,10 @@ size_t LawnmowerScript::TargetPot(const GameObject* o) const {
 
 void LawnmowerScript::ShowPotHints(bool show) {
     for (const ObjectRef& h : potIndicator) SetActive(h.get(), show);
+}
+
+size_t LawnmowerScript::IndexOf(const ObjectRef& pot) const {
+    return static_cast<size_t>(std::find(plant.begin(), plant.end(), pot) - plant.begin());
 }
 
 void LawnmowerScript::RemovePot(size_t pot) {
@@ -264,109 +262,78 @@ void LawnmowerScript::StageEffect(const GameObject* at) {
 void LawnmowerScript::SowInto(GameObject* packet, size_t pot) {
     LetGo();
     ShowPotHints(false);
-    ObjectRef potRef = plant[pot];
-    ObjectRef packetRef = packet;
-    Vec3 p = potRef->position();
-    float t = GameManager::gameSpeed;
-    Tween::Move(packet, Vec3(p.x, p.y + 1, 0), t).OnComplete([this, potRef, packetRef, t] {
-        GameObject* pk = packetRef.get();
-        GameObject* pt = potRef.get();
-        if (!pk || !pt) return;
-        SetSpritesLayer(pk, kDefaultLayer, false);
-        Tween::Move(pk, pt->position(), t).OnComplete([this, potRef] {
-            StageEffect(potRef.get());
-            auto it = std::find(plant.begin(), plant.end(), potRef);
-            if (it != plant.end()) RemovePot(static_cast<size_t>(it - plant.begin()));
-            if (!seeds.empty()) seeds.erase(seeds.begin());
-            if (!plant.empty()) {
-                GameObject* next = seeds.empty() ? nullptr : seeds.front().get();
-                CallUp(next, [this] {
-                    GameObject* n = seeds.empty() ? nullptr : seeds.front().get();
-                    SetAnimatorEnabled(n, true);
-                    SetActive(HintOf(n), true);
-                    stop = false;
-                });
-                return;
-            }
-            plant = plantTemp;
-            potIndicator = potIndicatorTemp;
-            CallUp(waterCan.get(), [this] {
-                GameObject* can = waterCan.get();
-                SetAnimatorEnabled(can, true);
-                SetActive(HintOf(can), true);
-                if (can) waterCanPosition = can->position();
-                stop = false;
-            });
-        });
-    });
+    StartRoutine(Sow(packet, plant[pot]));
 }
 
+Routine LawnmowerScript::Sow(ObjectRef packet, ObjectRef pot) {
+    float t = GameManager::gameSpeed;
+    if (GameObject* p = pot.get()) {
+        Vec3 to = p->position();
+        co_await Tween::Move(packet.get(), Vec3(to.x, to.y + 1, 0), t);
+        SetSpritesLayer(packet.get(), kDefaultLayer, false);
+        co_await Tween::Move(packet.get(), to, t);
+    }
+    StageEffect(pot.get());
+    RemovePot(IndexOf(pot));
+    if (!seeds.empty()) seeds.erase(seeds.begin());
+    if (!plant.empty()) {
+        StartRoutine(PacketUp());
+        co_return;
+    }
+    plant = plantTemp;
+    potIndicator = potIndicatorTemp;
+    co_await CallUp(waterCan.get());
+    GameObject* can = waterCan.get();
+    SetAnimatorEnabled(can, true);
+    SetActive(HintOf(can), true);
+    if (can) waterCanPosition = can->position();
+    stop = false;
+}
 // ---- watering --------------------------------------------------------------------------------
 
 void LawnmowerScript::WaterPot(GameObject* can, size_t pot) {
     LetGo();
     ShowPotHints(false);
-    ObjectRef potRef = plant[pot];
-    Vec3 p = potRef->position();
+    StartRoutine(Tilt(can, plant[pot]));
+}
+
+Routine LawnmowerScript::Tilt(ObjectRef can, ObjectRef pot) {
     float t = GameManager::gameSpeed;
-    Tween::Move(can, Vec3(p.x + 1.25f, p.y + 2, 0), t).OnComplete([this, potRef, t] {
-        GameObject* c = waterCan.get();
-        if (!c) return;
-        SetSpritesLayer(c, kDefaultLayer, false);
-        Tween::Rotate(c, 60, t).OnComplete([this, potRef] {
-            auto it = std::find(plant.begin(), plant.end(), potRef);
-            if (it == plant.end()) return;
-            index = static_cast<int>(it - plant.begin());
-            PlayPS(waterPS, true);
-            StartRoutine(PourWater());
-        });
-    });
+    if (GameObject* p = pot.get()) co_await Tween::Move(can.get(), p->position() + Vec3(1.25f, 2, 0), t);
+    SetSpritesLayer(can.get(), kDefaultLayer, false);
+    co_await Tween::Rotate(can.get(), 60, t);
+    size_t i = IndexOf(pot);
+    if (i >= plant.size()) co_return;
+    index = static_cast<int>(i);
+    PlayPS(waterPS, true);
+    StartRoutine(PourWater());
 }
 
 Routine LawnmowerScript::PourWater() {
+    float t = GameManager::gameSpeed;
     co_await WaitSeconds(0.5f);
     PlayLoop(waterSound);
     co_await WaitSeconds(2);
     StopLoop();
     PlayPS(waterPS, false);
     co_await WaitSeconds(1);
-    GameObject* c = waterCan.get();
-    auto poured = [this] {
-        size_t pot = static_cast<size_t>(index);
-        if (pot < plant.size()) StageEffect(plant[pot].get());
-        RemovePot(pot);
+    co_await Tween::Rotate(waterCan.get(), 0, t);
+    size_t pot = static_cast<size_t>(index);
+    if (pot < plant.size()) StageEffect(plant[pot].get());
+    RemovePot(pot);
+    if (!plant.empty()) {
         GameObject* can = waterCan.get();
-        if (!plant.empty()) {
-            SetAnimatorEnabled(can, true);
-            // The can waits beside the watered pot; its hint says it is wanted again.
-            SetActive(HintOf(can), true);
-            stop = false;
-            return;
-        }
-        plant = plantTemp;
-        auto grow = [this] {
-            planting = plant.empty() ? std::vector<ObjectRef>{} : StagesOf(plant.front().get());
-            StartRoutine(GrowPlant());
-        };
-        if (!can) {
-            grow();
-            return;
-        }
-        float t = GameManager::gameSpeed;
-        Tween::Move(can, waterCanPosition, t).OnComplete([this, t, grow] {
-            GameObject* cn = waterCan.get();
-            if (!cn) {
-                grow();
-                return;
-            }
-            Tween::Move(cn, Vec3(cn->position().x, -10, 0), t).OnComplete(grow);
-        });
-    };
-    if (!c) {
-        poured();
+        SetAnimatorEnabled(can, true);
+        // The can waits beside the watered pot; its hint says it is wanted again.
+        SetActive(HintOf(can), true);
+        stop = false;
         co_return;
     }
-    Tween::Rotate(c, 0, GameManager::gameSpeed).OnComplete(poured);
+    plant = plantTemp;
+    co_await Tween::Move(waterCan.get(), waterCanPosition, t);
+    if (GameObject* can = waterCan.get()) co_await Tween::Move(can, Vec3(can->position().x, -10, 0), t);
+    planting = plant.empty() ? std::vector<ObjectRef>{} : StagesOf(plant.front().get());
+    StartRoutine(GrowPlant());
 }
 
 // ---- growing ---------------------------------------------------------------------------------
@@ -407,10 +374,8 @@ Routine LawnmowerScript::GrowPlant() {
 // ---- the mower -------------------------------------------------------------------------------
 
 void LawnmowerScript::SetTyresSpin(float degreesPerSecond) {
-    GameObject* m = lawnmower.get();
-    if (!m) return;
-    for (Rigidbody2D* body : m->GetComponentsInChildren<Rigidbody2D>(true))
-        if (body->gameObject()->tag == "tyre") body->SetAngularVelocity(degreesPerSecond);
+    for (const Ref<Rigidbody2D>& tyre : tyres)
+        if (tyre) tyre->SetAngularVelocity(degreesPerSecond);
 }
 
 void LawnmowerScript::SetEngine(float pitch, bool play) {

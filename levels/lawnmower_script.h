@@ -4,6 +4,8 @@
 // after the other. Sits on the main camera.
 #include <vector>
 
+#include "engine/physics/physics_2d.h"
+#include "engine/tween/tween.h"
 #include "levels/level_frame.h"
 
 class LawnmowerScript : public LevelScript {
@@ -12,7 +14,8 @@ public:
     LawnmowerScript();
 
     // Scene content.
-    rt::ObjectRef lawnmower;        // engine sound source; children tagged "tyre" carry bodies
+    rt::ObjectRef lawnmower;        // its audio source is the engine
+    std::vector<rt::Ref<rt::Rigidbody2D>> tyres;  // spun while the mower drives
     rt::ObjectRef lawnmowerButton;  // the drive button
     std::vector<rt::ObjectRef> lawnMask;         // one cut strip per row
     std::vector<rt::Vec3> newlawnMowerPosition;  // the mower's start of each further row
@@ -23,7 +26,7 @@ public:
     float velocity = 360;  // tyre spin while driving, degrees per second
     std::vector<rt::ObjectRef> plant;  // the pots: a child "front", growth stages hidden at start
     std::vector<rt::ObjectRef> seeds;  // used in list order; child 0 is the hint
-    rt::ObjectRef waterCan;            // named "waterCan"; child 0 is the hint
+    rt::ObjectRef waterCan;            // child 0 is the hint
     std::vector<rt::ObjectRef> potIndicator;
     rt::ClipRef waterSound;
     rt::ObjectRef waterPS, grassPS;
@@ -59,18 +62,24 @@ protected:
 private:
     void RowEnded(int finishedDirection);
     void MowingDone();
+    rt::Routine ButtonIn();
+    rt::Routine MowerLeaves();
+    rt::Routine PacketUp();
     void SowInto(rt::GameObject* packet, size_t pot);
+    rt::Routine Sow(rt::ObjectRef packet, rt::ObjectRef pot);
     void WaterPot(rt::GameObject* can, size_t pot);
+    rt::Routine Tilt(rt::ObjectRef can, rt::ObjectRef pot);
     rt::Routine PourWater();
     rt::Routine GrowPlant();
     // The first pot, in list order, whose bounds overlap the object's; plant.size() when none.
     size_t TargetPot(const rt::GameObject* o) const;
+    size_t IndexOf(const rt::ObjectRef& pot) const;  // plant.size() when it has left the list
     void RemovePot(size_t pot);
     void ShowPotHints(bool show);
     void SetTyresSpin(float degreesPerSecond);
     void SetEngine(float pitch, bool play);
     void StageEffect(const rt::GameObject* at);
-    // A packet or the can comes up from below; `ready` runs when it has arrived.
-    void CallUp(rt::GameObject* o, std::function<void()> ready);
+    // A packet or the can comes up from below.
+    rt::TweenHandle CallUp(rt::GameObject* o);
     static std::vector<rt::ObjectRef> StagesOf(const rt::GameObject* pot);
 };

@@ -142,3 +142,13 @@ TEST_F(CastleTest, TapsWhileASequenceRunsDoNothingAndEveryStageTakesOneStroke) {
     EXPECT_FALSE(level->inflateCastle);
     EXPECT_TRUE(play.WaitForNextButton());
 }
+
+TEST_F(CastleTest, EveryThingToTouchIsAtLeast140CanvasUnitsEachWay) {
+    // At the usual camera a world unit is 100 canvas units.
+    for (const ObjectRef* o : {&level->zip, &level->castle, &level->pumpRod}) {
+        SCOPED_TRACE((*o)->name);
+        Vec2 size = ColliderBounds(o->get()).Size();
+        EXPECT_GE(size.x, 1.4f);
+        EXPECT_GE(size.y, 1.4f);
+    }
+}

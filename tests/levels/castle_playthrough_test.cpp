@@ -11,19 +11,12 @@
 using namespace rt;
 
 namespace {
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-class CastlePlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class CastlePlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 }  // namespace
 
 TEST_P(CastlePlaythrough, ZipCastleAndPumpThenTheNextButtonOpensTheFerrisWheelThroughTheLoadingScreen) {
     FreshRunState fresh;
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(CastlePlay::kScene);
     CastlePlay play(d);
     CastleInflationScript* level = play.level();
@@ -64,6 +57,5 @@ TEST_P(CastlePlaythrough, ZipCastleAndPumpThenTheNextButtonOpensTheFerrisWheelTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CastlePlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{1560, 720, "19x9"}),
+                         ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });

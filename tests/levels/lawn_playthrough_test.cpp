@@ -2,27 +2,24 @@
 // tablet and a 19.5:9 phone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/device.h"
+#include "engine/render/camera.h"
 #include "shell/loading_scene.h"
 #include "tests/support/fresh_run.h"
+#include "tests/levels/castle_play.h"
 #include "tests/levels/lawn_play.h"
 
 using namespace rt;
 
 namespace {
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-class LawnPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class LawnPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 }  // namespace
 
 TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheLoadingScreen) {
     FreshRunState fresh;
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(LawnPlay::kScene);
     LawnPlay play(d);
     LawnmowerScript* level = play.level();
@@ -38,7 +35,14 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     ASSERT_TRUE(d.Until([&] { return level->direction.size() == 1; }, 20));
     d.Seconds(1.5f);
     play.Shot(shot + "2b-last-row");
-    ASSERT_TRUE(d.Until([&] { return level->direction.empty(); }, 20));
+    // The mower stays whole in view on every row, this screen's shape included.
+    float half = Camera::main()->HalfWidth(), widest = 0;
+    ASSERT_TRUE(d.Until([&] {
+        Bounds b = LevelScript::SpriteBounds(level->lawnmower.get());
+        widest = std::max({widest, b.max.x, -b.min.x});
+        return level->direction.empty();
+    }, 20));
+    EXPECT_LT(widest, half);
     d.ReleaseWidget();
     GameObject* mower = level->lawnmower.get();
     ASSERT_TRUE(d.Until([&] { return mower->position().x == 20; }, 5));
@@ -59,7 +63,8 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     play.Shot(shot + "4b-pouring");
     ASSERT_TRUE(play.Water(1));
     ASSERT_TRUE(play.Water(2));
-    d.Seconds(5);
+    ASSERT_TRUE(d.Until([&] { return LawnPlay::Pot(0)->Find("Sprout")->activeSelf(); }, 10));
+    d.Seconds(4.2f);
     play.Shot(shot + "5-growing");
 
     int vibrations = Device::VibrationCount();
@@ -72,9 +77,9 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
     d.TapWidget("Canvas/NextButton");
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));
     EXPECT_EQ(LoadingScene::SceneNumber, 4);
+    EXPECT_TRUE(d.Until([&] { return d.SceneName() == CastlePlay::kScene; }, 8));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LawnPlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{1560, 720, "19x9"}),
+                         ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/time/clock.h"
+#include "engine/ui/widget.h"
 #include "shell/game_manager.h"
 #include "tests/support/fresh_run.h"
 #include "tests/levels/lawn_play.h"
@@ -142,6 +143,28 @@ TEST_F(LawnTest, APacketLetGoAwayFromThePotsGoesBackAndASownPotTakesNoMore) {
     d.PointerUp();
 }
 
+TEST_F(LawnTest, AWateredPotTakesNoSecondWatering) {
+    ToSowing();
+    for (int pot : {0, 1, 2}) ASSERT_TRUE(play.Sow(pot));
+    ASSERT_TRUE(play.Water(1));
+    ASSERT_TRUE(play.WaitForTool());
+    ASSERT_EQ(level->plant.size(), 2u);
+    // The can waits beside the middle pot; brought back over it from above, it stays in the hand.
+    GameObject* can = level->waterCan.get();
+    Vec2 from = ColliderBounds(can).Center();
+    Vec2 over = ColliderBounds(LawnPlay::Pot(1)).Center();
+    Vec2 above{over.x, from.y};
+    d.PointerDown(from);
+    ASSERT_TRUE(level->selectedItem == level->waterCan);
+    for (int i = 1; i <= 10; ++i) d.PointerMove(from + (above - from) * (i / 10.0f));
+    for (int i = 1; i <= 10; ++i) d.PointerMove(above + (over - above) * (i / 10.0f));
+    d.Step(5);
+    EXPECT_TRUE(BoundsOverlap(can, LawnPlay::Pot(1)));
+    EXPECT_TRUE(level->selectedItem == level->waterCan);
+    EXPECT_EQ(level->plant.size(), 2u);
+    d.PointerUp();
+}
+
 TEST_F(LawnTest, APacketOverTwoPotsGoesToTheOneFirstInTheList) {
     ToSowing();
     // Pot 3 moved beside pot 2, so that a packet between them touches both.
@@ -206,4 +229,16 @@ TEST(LawnGrowth, FlowersGrowPotAfterPotInSceneOrderWhateverOrderTheyWereSownAndW
         }
         EXPECT_TRUE(play.WaitForNextButton());
     }
+}
+
+TEST_F(LawnTest, EveryThingToTouchIsAtLeast140CanvasUnitsEachWay) {
+    // At the usual camera a world unit is 100 canvas units.
+    for (const char* path : {"Seeds/SeedRed", "Seeds/SeedPink", "Seeds/SeedPurple", "waterCan", "Pots/Pot1", "Pots/Pot2", "Pots/Pot3"}) {
+        SCOPED_TRACE(path);
+        Vec2 size = ColliderBounds(World::FindPath(path)).Size();
+        EXPECT_GE(size.x, 1.4f);
+        EXPECT_GE(size.y, 1.4f);
+    }
+    Vec2 button = World::FindPath(LawnPlay::kDriveButton)->GetComponent<Widget>()->size;
+    EXPECT_GE(std::min(button.x, button.y), 140);
 }
