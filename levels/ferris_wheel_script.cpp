@@ -19,6 +19,8 @@ constexpr float kNear = 0.3f;
 FerrisWheelScript::FerrisWheelScript() {
     frame.textForm = TextForm::Single;
     frame.cheer = CheerForm::None;
+    // The crane's task has its own text, shown when the crane has come.
+    textToShowForTask[1] = {kSecondText};
 }
 
 void FerrisWheelScript::Bind(FieldBinder& b) {
@@ -100,7 +102,7 @@ Routine FerrisWheelScript::CraneIn() {
         co_await Tween::Move(c, Vec3(c->position().x, kCraneWorkY, 0), GameManager::gameSpeed);
         if (GameObject* cr = crane.get()) cranePosition = cr->position();
     }
-    SetLabel(textObject.get(), kSecondText);
+    if (!textToShowForTask[1].empty()) SetLabel(textObject.get(), textToShowForTask[1].front());
     if (GameObject* t = textObject.get()) co_await Tween::Scale(t, Vec3(1, 1, 1), GameManager::gameSpeed);
     StartRoutine(WaitForAWhile());
 }

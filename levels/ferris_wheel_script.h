@@ -25,7 +25,8 @@ public:
     static constexpr float kCraneWorkY = 5;
     static constexpr float kCraneAwayY = 15;
     static constexpr float kCarBelowCrane = 8;  // the carried car hangs this far below the crane
-    static constexpr const char* kSecondText = "Use arrow buttons to move crane left, right, up and down.";
+    // The words of the second task text, broken into two lines.
+    static constexpr const char* kSecondText = "Use arrow buttons to move\ncrane left, right, up and down.";
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;

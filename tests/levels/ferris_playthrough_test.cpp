@@ -41,6 +41,8 @@ TEST_P(FerrisPlaythrough, TapTheBrokenCarsSteerTheNewOnesInThenTheNextButtonOpen
     play.Shot(shot + "3-cars-falling");
 
     // The crane comes with the second text, then the arrow panels; the arrow to press pulses.
+    ASSERT_TRUE(d.Until([&] { return level->textObject->localScale().x == 1; }, 10));
+    play.Shot(shot + "3b-second-text");
     ASSERT_TRUE(play.WaitForSteering());
     d.Step(2);
     play.Shot(shot + "4-steering");
