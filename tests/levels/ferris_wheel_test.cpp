@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/input/pointer.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
@@ -137,4 +138,20 @@ TEST_F(FerrisTest, OnceTheCraneHasComeATapOnAnEmptyPlaceChangesNothing) {
     EXPECT_EQ(level->carIndicator.size(), places);
     EXPECT_FALSE(FerrisPlay::Place(2)->GetChild(0)->activeSelf());  // its new car is still to come
     EXPECT_EQ(FerrisPlay::Place(2)->childCount(), 1u);
+}
+
+TEST_F(FerrisTest, TheCableHangsFromAboveTheViewToTheHookWhereverTheCraneGoesAndEachBalloonHasOneString) {
+    auto* cable = World::FindPath("CraneCable")->GetComponent<LineRenderer>();
+    GameObject* hook = World::FindPath("Crane/Hook");
+    d.PressWidget(FerrisPlay::kLeft);
+    d.Step(20);
+    d.ReleaseWidget();
+    d.Step();
+    ASSERT_EQ(cable->positionCount(), 2);
+    EXPECT_NEAR(cable->points[1].x, hook->position().x, 1e-4);
+    EXPECT_NEAR(cable->points[1].y, hook->position().y, 1e-4);
+    EXPECT_EQ(cable->points[0].x, cable->points[1].x);  // straight down
+    EXPECT_GT(cable->points[0].y, Camera::main()->orthographicSize);
+    // Three tied strings and the cable; the string template itself draws nothing.
+    EXPECT_EQ(World::FindAllWithTag("Thread").size(), 4u);
 }
