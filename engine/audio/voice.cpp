@@ -246,7 +246,8 @@ std::string Voice::LineProblem(const std::string& text, float shownSeconds) {
 bool Voice::Say(const std::string& text) {
     VoiceState& v = V();
     if (!v.enabled || text.empty()) return false;
-    v.asked.push_back(text);
+    // Asked twice on one frame (a label that speaks and a script that says it): said once.
+    if (std::find(v.asked.begin(), v.asked.end(), text) == v.asked.end()) v.asked.push_back(text);
     return true;
 }
 

@@ -69,15 +69,19 @@ TEST_F(VoiceTest, ALinePlaysForItsLengthAndIsRecorded) {
 TEST_F(VoiceTest, TextsOfOneFrameFollowEachOtherALaterOneReplaces) {
     Voice::Say(kShort);
     Voice::Say(kOther);  // the same frame: waits its turn
+    Voice::Say(kShort);  // asked again on that frame: said once
     driver_.Step();
     EXPECT_EQ(Voice::SpeakingText(), kShort);
     driver_.Seconds(Voice::LineSeconds(kShort) + 0.05f);
     EXPECT_EQ(Voice::SpeakingText(), kOther);
+    driver_.Seconds(Voice::LineSeconds(kOther));
+    EXPECT_FALSE(Voice::Speaking());  // nothing else waited
+    Voice::Say(kOther);
     driver_.Step();
     Voice::Say(kShort);  // a later frame: replaces
     driver_.Step();
     EXPECT_EQ(Voice::SpeakingText(), kShort);
-    EXPECT_EQ(Voice::Said().size(), 3u);
+    EXPECT_EQ(Voice::Said().size(), 4u);
 
     // A text that goes off the screen stops its line, and the next one waiting starts.
     driver_.Step();

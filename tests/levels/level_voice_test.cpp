@@ -131,3 +131,17 @@ TEST(LevelVoice, ALevelListsEveryTextItSpeaks) {
     EXPECT_EQ(fields(single), std::vector<std::string>{"Main Camera textObject: Lift the box!"});
     std::remove(single.c_str());
 }
+
+// A level that puts a text on its label itself, outside the frame's task sequence, is heard too.
+TEST(LevelVoice, ATextALevelPutsOnItsLabelIsSpoken) {
+    GameManager::ResetState();
+    Driver d;
+    d.LoadScene(FactoryPlay::kScene);
+    GameObject* label = FactoryPlay(d).level()->textObject.get();
+    d.Step();
+    LevelScript::SetLabel(label, "Well done!");
+    d.Step();
+    EXPECT_EQ(label->GetComponent<Text>()->text, "Well done!");
+    EXPECT_EQ(Voice::SpeakingText(), "Well done!");
+    GameManager::ResetState();
+}
