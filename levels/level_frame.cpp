@@ -5,7 +5,7 @@
 
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/pointer.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/physics_2d.h"
@@ -13,6 +13,7 @@
 #include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/tween/tween.h"
@@ -26,7 +27,8 @@
 using namespace rt;
 
 void LevelScript::Bind(FieldBinder& b) {
-    b.Field("textObject", textObject);
+    // References left out of the scene are found where the level prefab puts them.
+    b.Field("textObject", textObject, "Canvas/TaskTexts/TextObject");
     for (int i = 0; i < kTaskLists; ++i) {
         static const std::array<std::string, kTaskLists> names = [] {
             std::array<std::string, kTaskLists> n;
@@ -36,24 +38,17 @@ void LevelScript::Bind(FieldBinder& b) {
         b.Field(names[i].c_str(), textToShowForTask[i]);
     }
     b.Field("textToShow", textToShow);
-    b.Field("cheerTextObject", cheerTextObject);
+    b.Field("cheerTextObject", cheerTextObject, "Canvas/TaskTexts/CheerTextObject");
     b.Field("cheerTextToShow", cheerTextToShow);
-    b.Field("nextButton", nextButton);
-    b.Field("settingButton", settingButton);
+    b.Field("nextButton", nextButton, "Canvas/NextButton");
+    b.Field("settingButton", settingButton, "Settings/SettingButton");
     b.Field("numberOfTask", numberOfTask);
-    b.Field("taskCount", taskCount);
-    b.Field("stop", stop);
-    b.Field("gameStart", gameStart);
-    b.Field("selectedItem", selectedItem);
-    b.Field("location", location);
-    b.Field("offset", offset);
-    b.Field("previousPosition", previousPosition);
     b.Field("completeSound", completeSound);
-    b.Field("completePS", completePS);
+    b.Field("completePS", completePS, "Effects/CompletePS");
     b.Field("taskCompleteSound", taskCompleteSound);
-    b.Field("taskCompletePS", taskCompletePS);
+    b.Field("taskCompletePS", taskCompletePS, "Effects/TaskCompletePS");
     b.Field("endSound", endSound);
-    b.Field("endPS", endPS);
+    b.Field("endPS", endPS, "Effects/EndPS");
 
     b.Field("crane", crane);
     b.Field("craneMinX", craneMinX);
@@ -61,14 +56,10 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Field("craneMinY", craneMinY);
     b.Field("craneMaxY", craneMaxY);
     b.Field("moveSpeed", moveSpeed);
-    b.Field("cranePosition", cranePosition);
-    b.Field("dirX", dirX);
-    b.Field("dirY", dirY);
-    b.Field("tempButton", tempButton);
-    b.Field("arrowController", arrowController);
-    b.Field("arrowController1", arrowController1);
+    b.Field("arrowController", arrowController, "Canvas/ArrowPanels/ArrowController");
+    b.Field("arrowController1", arrowController1, "Canvas/ArrowPanels/ArrowController1");
     b.Field("craneSound", craneSound);
-    b.Field("moveCrane", moveCrane);
+    b.Field("indicators", indicators);
     b.Field("followMachine", followMachine);
     b.Field("followMargin", followMargin);
     b.Field("followSmoothTime", followSmoothTime);
@@ -79,6 +70,13 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Method("ShowCheerText", [this] { ShowCheerText(); });
     b.Method("TaskComplete", [this] { TaskComplete(); });
     b.Method("NextScene", [this] { StartRoutine(NextScene()); });
+}
+
+void LevelScript::CheckContent() {
+    if (frame.releaseKeepsIndicators && indicators.empty())
+        throw ContentError("", "", "indicators",
+                           "this level leaves its indicators on their layer when a held object is let go: "
+                           "list them in 'indicators'");
 }
 
 void LevelScript::Start() {
@@ -159,7 +157,7 @@ void LevelScript::OnTouchEnded() {
     o->SetPosition(previousPosition);
     SetAnimatorEnabled(o, true);
     OnReturned(o);
-    SetSpritesLayer(o, kDefaultLayer, true, frame.releaseKeepsIndicators);
+    SetSpritesLayer(o, kDefaultLayer, true, frame.releaseKeepsIndicators ? &indicators : nullptr);
     StopLoop();
     selectedItem.Reset();
     stop = false;
@@ -374,16 +372,18 @@ void LevelScript::ArrowButtonReleased() {
     StopLoop();
 }
 
-void LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
+TweenHandle LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
     float d = in ? 300.0f : -300.0f;
     float t = GameManager::gameSpeed;
     if (GameObject* p1 = arrowController1.get()) Tween::MoveLocalX(p1, p1->localPosition().x + d, t);
-    if (GameObject* p = arrowController.get()) {
-        auto h = Tween::MoveLocalX(p, p->localPosition().x - d, t);
-        if (done) h.OnComplete(std::move(done));
-    } else if (done) {
-        done();
+    GameObject* p = arrowController.get();
+    if (!p) {
+        if (done) done();
+        return {};
     }
+    TweenHandle h = Tween::MoveLocalX(p, p->localPosition().x - d, t);
+    if (done) h.OnComplete(std::move(done));
+    return h;
 }
 
 GameObject* LevelScript::ArrowButtonFor(const char* axis, float value) const {
@@ -419,13 +419,13 @@ void LevelScript::PulseArrow(GameObject* button) {
 // ---- helpers ---------------------------------------------------------------------------------
 
 void LevelScript::SetSpritesLayer(GameObject* o, const std::string& layer, bool includeInactive,
-                                  bool skipIndicators) {
+                                  const std::vector<ObjectRef>* keep) {
     if (!o) return;
     if (!includeInactive && !o->activeInHierarchy()) return;
-    if (!(skipIndicators && o->tag == "indicator"))
+    if (!keep || std::find(keep->begin(), keep->end(), ObjectRef(o)) == keep->end())
         for (SpriteRenderer* s : o->GetComponents<SpriteRenderer>()) s->drawLayer = layer;
     for (size_t i = 0; i < o->childCount(); ++i)
-        SetSpritesLayer(o->GetChild(i), layer, includeInactive, skipIndicators);
+        SetSpritesLayer(o->GetChild(i), layer, includeInactive, keep);
 }
 
 void LevelScript::SetAnimatorEnabled(GameObject* o, bool on) {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/scene/scene_loader.h"
@@ -62,13 +62,12 @@ TextState& T() {
 
 bool LoadFontBytes() {
     TextState& t = T();
-    if (t.loadedPath == TextRender::fontPath) return !t.fontBytes.empty();
-    t.loadedPath = TextRender::fontPath;
-    std::ifstream in(t.loadedPath, std::ios::binary);
-    std::stringstream data;
-    if (in) data << in.rdbuf();
-    t.fontBytes = data.str();
-    if (t.fontBytes.empty()) Log::Error("cannot read the font " + t.loadedPath + ": texts are not drawn");
+    const std::string path = SceneLoader::AssetPath(TextRender::fontFile);
+    if (t.loadedPath == path) return !t.fontBytes.empty();
+    t.loadedPath = path;
+    std::string problem;
+    if (!ByteSource::Read(path, t.fontBytes, problem) || t.fontBytes.empty())
+        Log::Error("cannot read the font " + path + " (" + (problem.empty() ? "empty" : problem) + "): texts are not drawn");
     return !t.fontBytes.empty();
 }
 

@@ -37,8 +37,9 @@ struct TextPicture {
 
 class TextRender {
 public:
-    // The font file (Andika Bold by default); set before the engine starts to use another.
-    static inline std::string fontPath = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf";
+    // The font file below the assets folder (Andika Bold, shipped with its licence); set before
+    // the first text is drawn to use another.
+    static inline std::string fontFile = "fonts/Andika-Bold.ttf";
 
     // A picture of the text; texture null when the text is empty or the font is missing.
     static TextPicture Get(const std::string& text, const TextStyle& style);

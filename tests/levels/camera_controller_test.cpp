@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -16,20 +17,15 @@ const std::string kFixture = RT_TEST_DIR "/fixtures/level_camera.json";
 
 struct CameraTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        CameraControllerIndependentScript::stop = false;
         d.LoadSceneFile(kFixture);
         cc = CameraControllerIndependentScript::instance.get();
         ASSERT_NE(cc, nullptr);
         cc->SetCameraRelatedSettings();
     }
-    void TearDown() override {
-        CameraControllerIndependentScript::stop = false;
-        GameManager::ResetState();
-    }
     float CamX() const { return World::FindPath("Main Camera")->position().x; }
     // World units per screen pixel at the test screen (1280 x 720, half-height 5.4).
     static float Unit() { return 10.8f / static_cast<float>(Screen::height); }
+    FreshRunState fresh;
     Driver d;
     CameraControllerIndependentScript* cc = nullptr;
 };

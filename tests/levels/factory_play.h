@@ -3,17 +3,14 @@
 // toward each rock, arrow buttons steering the hook onto each tree, the hose dragged over the
 // fire and wiggled. Shared by the playthrough test, the factory edge cases and the benchmark.
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/driver.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/world.h"
-#include "engine/ui/button.h"
 #include "levels/factory_rescue_script.h"
+#include "tests/support/level_play.h"
 
 // Records the main camera's x as drawn on every frame (its LateUpdate runs after the level's).
 class CameraWatch : public rt::Component {
@@ -37,7 +34,7 @@ public:
     }
 };
 
-class FactoryPlay {
+class FactoryPlay : public LevelPlay<FactoryRescueScript> {
 public:
     static constexpr const char* kScene = "3. Factory Rescue Scene";
     static constexpr const char* kRaceLeft = "Canvas/RaceButtons/RaceLeftButton";
@@ -47,17 +44,7 @@ public:
     static constexpr const char* kUp = "Canvas/ArrowPanels/ArrowController/UpButton";
     static constexpr const char* kDown = "Canvas/ArrowPanels/ArrowController/DownButton";
 
-    explicit FactoryPlay(rt::Driver& driver) : d(driver) {}
-
-    FactoryRescueScript* level() const {
-        rt::GameObject* cam = rt::World::FindPath("Main Camera");
-        return cam ? cam->GetComponent<FactoryRescueScript>() : nullptr;
-    }
-
-    // Saves a picture of the screen when RT_SHOTS names a folder (to look at each task).
-    void Shot(const std::string& name) const {
-        if (const char* dir = std::getenv("RT_SHOTS")) rt::Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
-    }
+    using LevelPlay::LevelPlay;
 
     bool WaitForDriving(float timeout = 30) {
         return d.Until([&] { return level()->gameStart && level()->moveTruck; }, timeout);
@@ -139,22 +126,12 @@ public:
         return out;
     }
 
-    bool WaitForNextButton(float timeout = 30) {
-        return d.Until([&] {
-            rt::GameObject* b = level()->nextButton.get();
-            auto* button = b ? b->GetComponent<rt::Button>() : nullptr;
-            return b && b->activeInHierarchy() && button && button->interactable && b->localScale().x == 1;
-        }, timeout);
-    }
-
     // The whole level the way a child plays it: every rock, every tree, the fire, up to the
     // next button. Stops at the first step that does not happen.
-    bool PlayToTheNextButton() {
+    bool PlayToTheNextButton() override {
         return level() && WaitForDriving() && SmashRocks() && WaitForCrane() && LiftTrees() &&
                WaitForHose() && PutOutFire() && WaitForNextButton();
     }
-
-    rt::Driver& d;
 
 private:
     rt::ObjectRef Nearest() const {

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -14,22 +14,16 @@
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
 namespace {
 struct FactoryTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        VirtualInput::Reset();
-        CameraControllerIndependentScript::stop = false;
         d.LoadScene(FactoryPlay::kScene);
         level = play.level();
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        CameraControllerIndependentScript::stop = false;
-        GameManager::ResetState();
     }
     GameObject* Truck() const { return level->truck.get(); }
     float EnginePitch() const { return Truck()->GetComponent<AudioSource>()->pitch; }
@@ -40,6 +34,7 @@ struct FactoryTest : ::testing::Test {
         ASSERT_TRUE(play.LiftTrees());
         ASSERT_TRUE(play.WaitForHose());
     }
+    FreshRunState fresh;
     Driver d;
     FactoryPlay play{d};
     FactoryRescueScript* level = nullptr;
