@@ -6,6 +6,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "engine/scene/world.h"
+#include "engine/time/clock.h"
+#include "shell/game_manager.h"
 #include "shell/camera_controller_independent_script.h"
 #include "tests/levels/rubble_play.h"
 #include "tests/support/fresh_run.h"
@@ -87,6 +89,26 @@ TEST_F(RubbleTest, TheEmptyArmIgnoresTheTruckAndTheLoadedArmIgnoresThePieces) {
     EXPECT_TRUE(level->moveCrane);
     EXPECT_TRUE(other->activeSelf());
     EXPECT_EQ(level->fallenTrees.size(), 2u);
+}
+
+TEST_F(RubbleTest, WhilePausedNoContactIsTestedAndTheMachineStandsStill) {
+    // The settings popup pauses the game and stops time.
+    GameManager::gamePaused = true;
+    Time::timeScale = 0;
+    GameObject* piece = level->fallenTrees[0].get();
+    Vec2 arm = play.ArmBounds().Center();
+    piece->SetPosition(Vec3(arm.x, arm.y, 0));
+    Vec3 at = level->crane->position();
+    d.PressWidget(RubblePlay::kLeft);
+    d.Step(20);
+    EXPECT_TRUE(level->moveCrane);
+    EXPECT_TRUE(piece->activeSelf());
+    EXPECT_EQ(level->crane->position(), at);
+    d.ReleaseWidget();
+    GameManager::gamePaused = false;
+    Time::timeScale = 1;
+    d.Step(2);
+    EXPECT_FALSE(level->moveCrane);  // the contact is seen again at once
 }
 
 TEST_F(RubbleTest, ArrowsPressedDuringAnAutomaticMoveAreIgnored) {
