@@ -1,0 +1,132 @@
+#pragma once
+// Plays the rocket car battle through its on-screen controls alone: the joystick held with one
+// finger, the "Shoot" button tapped with another. Shared by the playthroughs, the edge cases and
+// the benchmark.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/driver.h"
+#include "engine/platform/screen.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/world.h"
+#include "minigames/ai_car_script.h"
+#include "minigames/minigame1_script.h"
+
+class BattlePlay {
+public:
+    static constexpr const char* kScene = "15. Minigame 1 Scene";
+    static constexpr const char* kJoystick = "Canvas/Joystick";
+    static constexpr const char* kShoot = "Canvas/ShootButton";
+    static constexpr int kStickFinger = 0, kShootFinger = 1;
+
+    explicit BattlePlay(rt::Driver& driver) : d(driver) {}
+
+    static Minigame1Script* game() { return Minigame1Script::Find(); }
+    static rt::GameObject* car() { return game() ? game()->car.get() : nullptr; }
+
+    void Shot(const std::string& name) const {
+        if (const char* dir = std::getenv("RT_SHOTS")) rt::Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
+
+    bool WaitForFight(float timeout = 20) {
+        return d.Until([] { return game() && game()->started(); }, timeout);
+    }
+
+    // Pushes the joystick's knob toward a world direction; `amount` 0..1 of the full throw.
+    void Steer(rt::Vec2 direction, float amount) {
+        rt::GameObject* stick = d.Find(kJoystick);
+        const rt::Vec2 centre = d.ScreenPointOf(stick);
+        const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+        const float throwPixels = 110.0f * rt::Screen::height / 1080.0f;  // the knob's travel
+        rt::Vec2 offset{0, 0};
+        if (len > 0) offset = {direction.x / len * throwPixels * amount, -direction.y / len * throwPixels * amount};
+        if (!holding_) {
+            d.ScreenDown(centre, kStickFinger);
+            holding_ = true;
+        }
+        d.ScreenMove(centre + offset, kStickFinger);
+    }
+    void LetGoOfStick() {
+        if (!holding_) return;
+        d.ScreenUp(kStickFinger);
+        holding_ = false;
+    }
+    void TapShoot() {
+        d.PressWidget(kShoot, kShootFinger);
+        d.ReleaseWidget(kShootFinger);
+    }
+
+    // The computer car nearest to the player's car, null when none is left.
+    static rt::GameObject* NearestEnemy() {
+        rt::GameObject* best = nullptr;
+        float bestDistance = 1e9f;
+        for (rt::ObjectRef& o : game()->otherCars) {
+            rt::GameObject* g = o.get();
+            if (!g) continue;
+            float dist = Distance(g->position().xy(), car()->position().xy());
+            if (dist < bestDistance) bestDistance = dist, best = g;
+        }
+        return best;
+    }
+
+    // Hunts the computer cars: turns toward the nearest (a little ahead of where it drives),
+    // closes in when far, and fires when lined up. True once every computer car is destroyed.
+    bool WinFight(float timeout = 120) {
+        const int frames = static_cast<int>(timeout * 60);
+        for (int i = 0; i < frames && game()->started(); ++i) {
+            rt::GameObject* enemy = NearestEnemy();
+            if (!enemy) break;
+            rt::Vec2 aim = Lead(enemy);
+            rt::Vec2 to = aim - car()->position().xy();
+            const float dist = std::sqrt(to.x * to.x + to.y * to.y);
+            Steer(to, dist > 5.5f ? 1.0f : 0.12f);
+            const float heading = std::atan2(to.y, to.x) * 57.29578f;
+            float off = std::fmod(std::abs(heading - car()->rotation()), 360.0f);
+            off = std::min(off, 360 - off);
+            if (off < 6 && dist < 9 && !game()->shotPause() && !game()->rockets.empty())
+                TapShoot();
+            else
+                d.Step();
+        }
+        LetGoOfStick();
+        return game()->otherCars.empty() && !game()->lost();
+    }
+
+    // Parks in front of the nearest computer car, facing it, without firing, until hit.
+    bool LoseFight(float timeout = 60) {
+        const int frames = static_cast<int>(timeout * 60);
+        for (int i = 0; i < frames && !game()->lost(); ++i) {
+            rt::GameObject* enemy = NearestEnemy();
+            if (!enemy) break;
+            const float a = enemy->rotation() / 57.29578f;
+            rt::Vec2 spot = enemy->position().xy() + rt::Vec2{std::cos(a), std::sin(a)} * 3.5f;
+            rt::Vec2 to = spot - car()->position().xy();
+            const float dist = std::sqrt(to.x * to.x + to.y * to.y);
+            if (dist > 0.4f)
+                Steer(to, 1.0f);
+            else
+                Steer(enemy->position().xy() - car()->position().xy(), 0.05f);
+            d.Step();
+        }
+        LetGoOfStick();
+        return game()->lost();
+    }
+
+private:
+    static float Distance(rt::Vec2 a, rt::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+    static rt::Vec2 Lead(rt::GameObject* enemy) {
+        auto* ai = enemy->GetComponent<AICarScript>();
+        rt::Vec2 p = enemy->position().xy();
+        if (!ai || !ai->moving()) return p;
+        rt::Vec2 to = ai->target().xy() - p;
+        float len = std::hypot(to.x, to.y);
+        if (len < 1e-3f) return p;
+        float lead = std::min(len, AICarScript::accelerationPower * 0.35f);
+        return p + to * (lead / len);
+    }
+
+    rt::Driver& d;
+    bool holding_ = false;
+};
