@@ -123,7 +123,7 @@ void Minigame1Script::Bind(FieldBinder& b) {
 }
 
 void Minigame1Script::Start() {
-    gameLose = gameStart = stopShoot = false;
+    gameLose = gameStart = stopShoot = leaving = false;
     rocketCount = static_cast<int>(rockets.size());
     GameObject* c = car.get();
     rb = c ? Ref<Rigidbody2D>(c) : Ref<Rigidbody2D>();
@@ -256,7 +256,7 @@ void Minigame1Script::OtherCarsDestroyed(GameObject* tmp) {
     otherCars.erase(std::remove_if(otherCars.begin(), otherCars.end(),
                                    [tmp](const ObjectRef& o) { return o.get() == tmp; }),
                     otherCars.end());
-    if (!otherCars.empty() || gameLose) return;
+    if (!otherCars.empty() || gameLose || leaving) return;
     if (GameObject* c = car.get()) {
         c->tag = "obstacle";
         // A held "Race" button goes away with the controls: the driving sound stops with it.
@@ -270,6 +270,9 @@ void Minigame1Script::OwnCarDestroyed() {
     if (gameLose) return;
     gameLose = true;
     MakeWreck(car.get(), damagedCar);
+    // On the way out (a back or replay button was pressed), a late hit leaves the car a wreck but
+    // must not stop the scene change for a popup that nobody asked for.
+    if (leaving) return;
     for (ObjectRef& o : otherCars)
         if (GameObject* g = o.get()) {
             if (auto* ai = g->GetComponent<AICarScript>()) {
@@ -354,12 +357,14 @@ Routine Minigame1Script::NextScene() {
 // ---- leaving ---------------------------------------------------------------------------------------
 
 void Minigame1Script::BackButtonPressed() {
+    leaving = true;
     if (Button* b = backButton.get()) b->SetInteractable(false);
     if (Button* b = replayButton.get()) b->SetInteractable(false);
     StartRoutine(BackScene());
 }
 
 void Minigame1Script::ReplayButtonPressed() {
+    leaving = true;
     if (Button* b = backButton.get()) b->SetInteractable(false);
     if (Button* b = replayButton.get()) b->SetInteractable(false);
     StartRoutine(ReplayScene());
@@ -367,6 +372,7 @@ void Minigame1Script::ReplayButtonPressed() {
 
 void Minigame1Script::BackButtonPressedBefore() {
     if (Button* b = backButtonObject.get()) b->SetInteractable(false);
+    leaving = true;
     gameStart = false;
     // The scene's interactive items are hidden by the button's next call, to the settings popup's
     // switch ("Settings", DisableInteractiveItems).

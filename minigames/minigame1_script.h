@@ -79,6 +79,7 @@ public:
 
     bool started() const { return gameStart; }
     bool lost() const { return gameLose; }
+    bool isLeaving() const { return leaving; }
     bool shotPause() const { return stopShoot; }
     int magazine() const { return rocketCount; }
     float viewMinX() const { return minX; }
@@ -99,4 +100,5 @@ private:
     rt::ObjectRef instRocket;
     std::vector<std::string> textToShow;
     bool carHasMoved = false, hasShot = false;
+    bool leaving = false;  // a back or replay button was pressed
 };
