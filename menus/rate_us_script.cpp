@@ -46,9 +46,21 @@ void RateUsScript::Start() {
     }
 }
 
+void RateUsScript::Hold() { ++holds_; }
+
+void RateUsScript::Release() {
+    if (holds_ == 0 || --holds_ > 0 || !dueWhileHeld_) return;
+    dueWhileHeld_ = false;
+    Invoke("ShowRateUsPopUp", 1.0f);
+}
+
 void RateUsScript::ShowRateUsPopUp() {
     if (Settings::GetInt(StoredKeys::IsWeRated) != 0 || !Device::InternetReachable()) return;
     if (showing_) return;  // already up or on its way
+    if (holds_ > 0) {
+        dueWhileHeld_ = true;
+        return;
+    }
     showing_ = true;
     Image* cover = blackTexture.get();
     if (cover) cover->raycastTarget = true;

@@ -35,6 +35,10 @@ public:
     void OnDestroy() override;
 
     void ShowRateUsPopUp();
+    // While held (the scene shows the child something), an opening that falls due waits, and
+    // comes a second after the last release.
+    void Hold();
+    void Release();
     void RateUsButton();
     void WillRateUsLaterButton();
 
@@ -43,4 +47,6 @@ public:
 private:
     void HidePopUp();
     bool showing_ = false;  // from the start of the cover's fade until hidden again
+    int holds_ = 0;
+    bool dueWhileHeld_ = false;
 };

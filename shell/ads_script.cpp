@@ -39,7 +39,7 @@ void AdsScript::Start() {
             GameManager::mobAdsInitialized = true;
         }
         HideButtonsRemembering();
-        if (Settings::GetInt(StoredKeys::Consent) == 0)
+        if (Settings::GetInt(StoredKeys::Consent) == 0 && GameManager::showPopUp)
             StartRoutine(ConsentRoutine());
         else
             ShowButtonsShownBefore();
@@ -59,10 +59,7 @@ Routine AdsScript::ConsentRoutine() {
     co_await WaitSeconds(1);
     // The popup stops time; a fader still clearing would then stay frozen over it and dim the
     // popup until consent is given, so let it finish clearing first.
-    while (ScreenFader* fader = ScreenFader::instance.get()) {
-        if (fader->FadingDirection != -1 || fader->a <= 0.0f) break;
-        co_await NextFrame();
-    }
+    while (ScreenFader::Clearing()) co_await NextFrame();
     ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     if (GameObject* web = websiteButton.get()) web->SetActive(false);
