@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "engine/driver.h"
-#include "engine/input/pointer.h"
 #include "engine/platform/device.h"
-#include "engine/platform/log.h"
 #include "engine/platform/settings.h"
-#include "menus/rate_us_script.h"
-#include "shell/camera_controller_independent_script.h"
-#include "shell/game_manager.h"
-#include "shell/loading_scene.h"
+#include "tests/support/fresh_run.h"
 #include "tests/support/test_assets.h"
 
 class MinigameAssets : public TestAssets {
@@ -24,12 +19,7 @@ public:
 };
 
 inline rt::EngineOptions FreshMinigameRun(const MinigameAssets& assets, int width = 1280, int height = 720) {
-    GameManager::ResetState();
-    LoadingScene::SceneNumber = 0;
-    CameraControllerIndependentScript::stop = false;
-    RateUsScript::iterationCounter = 2;
-    rt::Input::multiTouchEnabled = true;
-    rt::Log::Clear();
+    ResetRunState();
     // Offline, in-memory settings with the first visit of the map behind us.
     rt::Device::ForceReachability(false);
     rt::Settings::OpenInMemory();
