@@ -71,21 +71,28 @@ public:
         return best;
     }
 
-    // Hunts the computer cars: turns toward the nearest (a little ahead of where it drives),
-    // closes in when far, and fires when lined up. True once every computer car is destroyed.
+    // Hunts the computer cars the way a careful child would: dodges a computer car's rocket that
+    // comes straight at the car, keeps out of the computer cars' sight range while lining up on
+    // the nearest (a little ahead of where it drives), and fires when lined up. True once every
+    // computer car is destroyed.
     bool WinFight(float timeout = 120) {
         const int frames = static_cast<int>(timeout * 60);
         for (int i = 0; i < frames && game()->started(); ++i) {
             rt::GameObject* enemy = NearestEnemy();
             if (!enemy) break;
-            rt::Vec2 aim = Lead(enemy);
-            rt::Vec2 to = aim - car()->position().xy();
+            rt::Vec2 dodge;
+            if (IncomingRocket(dodge)) {
+                Steer(dodge, 1.0f);
+                d.Step();
+                continue;
+            }
+            rt::Vec2 to = Lead(enemy) - car()->position().xy();
             const float dist = std::sqrt(to.x * to.x + to.y * to.y);
-            Steer(to, dist > 5.5f ? 1.0f : 0.12f);
+            Steer(to, dist > 7.0f ? 1.0f : 0.1f);
             const float heading = std::atan2(to.y, to.x) * 57.29578f;
             float off = std::fmod(std::abs(heading - car()->rotation()), 360.0f);
             off = std::min(off, 360 - off);
-            if (off < 6 && dist < 9 && !game()->shotPause() && !game()->rockets.empty())
+            if (off < 5 && dist < 10 && !game()->shotPause() && !game()->rockets.empty())
                 TapShoot();
             else
                 d.Step();
@@ -115,6 +122,28 @@ public:
     }
 
 private:
+    // A computer car's rocket that will pass within reach of the player's car soon: the way out,
+    // across its path.
+    static bool IncomingRocket(rt::Vec2& away) {
+        const rt::Vec2 me = car()->position().xy();
+        for (rt::GameObject* r : rt::World::FindAllWithTag("rocket")) {
+            if (!r->activeInHierarchy() || r->name.rfind("EnemyRocket", 0) != 0) continue;
+            const float a = r->rotation() / 57.29578f;
+            const rt::Vec2 dir{std::cos(a), std::sin(a)};
+            const rt::Vec2 rel = me - r->position().xy();
+            const float ahead = rel.x * dir.x + rel.y * dir.y;
+            const float side = rel.x * dir.y - rel.y * dir.x;
+            if (ahead > 0 && ahead < 6 && std::abs(side) < 1.4f) {
+                // Across the rocket's path, toward the roomier side of the arena.
+                rt::Vec2 across = side >= 0 ? rt::Vec2{dir.y, -dir.x} : rt::Vec2{-dir.y, dir.x};
+                const float y = me.y + across.y * 2;
+                if (y > game()->maxY || y < game()->minY) across = {-across.x, -across.y};
+                away = across;
+                return true;
+            }
+        }
+        return false;
+    }
     static float Distance(rt::Vec2 a, rt::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
     static rt::Vec2 Lead(rt::GameObject* enemy) {
         auto* ai = enemy->GetComponent<AICarScript>();
