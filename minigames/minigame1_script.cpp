@@ -32,6 +32,7 @@ namespace {
 
 constexpr float kTextHold = 5.0f;
 constexpr float kRadToDeg = 57.29578f;
+constexpr float kPressedScale = 0.9f;
 
 void PlaySound(const ClipRef& clip) {
     if (clip.empty()) return;
@@ -211,6 +212,12 @@ void Minigame1Script::Update() {
     }
     ShowHint(joystickIndicator.get(), !carHasMoved);
     ShowHint(shootIndicator.get(), carHasMoved && !hasShot);
+    // The push buttons' pressed look: a little smaller while held.
+    for (auto [button, name] : {std::pair{shootButton.get(), "Shoot"}, std::pair{raceButton.get(), "Race"}})
+        if (button) {
+            const float s = VirtualInput::GetButton(name) ? kPressedScale : 1.0f;
+            button->SetLocalScale(Vec3(s, s, 1));
+        }
 }
 
 void Minigame1Script::FixedUpdate() {

@@ -41,6 +41,7 @@ TEST_P(BattlePlaythrough, WinsByJoystickAndShootThenTheNextButtonOpensTheSelecti
     play.Shot(shot + "1-start");
     ASSERT_TRUE(play.WaitForFight());
     EXPECT_TRUE(d.Find("Canvas/JoystickHint")->activeInHierarchy());
+    EXPECT_EQ(Audio::CountPlays("minigame1-music"), 1);
     Audio::ClearPlays();
     const bool won = play.WinFight();
     play.Shot(shot + "2-fight-over");

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
@@ -46,17 +47,28 @@ protected:
 
 TEST_F(BattleRules, ShotPauseEmptyStockAndReloadInReverseOrder) {
     StartWithCarsHeld();
+    // The hint moves on from the joystick to the "Shoot" button once the car has moved, and goes
+    // with the first shot.
+    GameObject* stickHint = d.Find("Canvas/JoystickHint");
+    GameObject* shootHint = d.Find("Canvas/ShootHint");
+    EXPECT_TRUE(stickHint->activeInHierarchy());
+    EXPECT_FALSE(shootHint->activeInHierarchy());
     // Face the right-hand wall, away from every car.
     play.Steer({1, 0}, 0.05f);
     play.LetGoOfStick();
     ASSERT_NEAR(car()->rotation(), 0, 0.5f);
+    EXPECT_FALSE(stickHint->activeInHierarchy());
+    EXPECT_TRUE(shootHint->activeInHierarchy());
 
     const int magazine = game().magazine();
     ASSERT_EQ(magazine, 5);
     std::vector<std::string> firedOrder;
     for (int shot = 0; shot < magazine; ++shot) {
         firedOrder.push_back(game().rockets.back()->name);
-        play.TapShoot();
+        d.PressWidget(BattlePlay::kShoot, BattlePlay::kShootFinger);
+        EXPECT_LT(d.Find(BattlePlay::kShoot)->localScale().x, 1);  // pressed
+        d.ReleaseWidget(BattlePlay::kShootFinger);
+        EXPECT_FALSE(shootHint->activeInHierarchy());
         EXPECT_EQ(static_cast<int>(game().rockets.size()), magazine - shot - 1);
         play.TapShoot();  // during the shot pause: nothing, not even a sound
         EXPECT_EQ(static_cast<int>(game().rockets.size()), magazine - shot - 1);
@@ -91,6 +103,15 @@ TEST_F(BattleRules, ShotPauseEmptyStockAndReloadInReverseOrder) {
 
 TEST_F(BattleRules, JoystickSteersWithinTheRangeAndAtRestKeepsTheHeadingAndStops) {
     StartWithCarsHeld();
+    // "Race" only sounds the engine while held; the car moves by the joystick alone.
+    auto* engine = car()->GetComponent<AudioSource>();
+    const Vec3 start = car()->position();
+    d.PressWidget("Canvas/RaceButton", BattlePlay::kShootFinger);
+    d.Seconds(0.5f);
+    EXPECT_TRUE(engine->isPlaying());
+    EXPECT_EQ(car()->position(), start);
+    d.ReleaseWidget(BattlePlay::kShootFinger);
+    EXPECT_FALSE(engine->isPlaying());
     play.Steer({1, 1}, 1);
     d.Seconds(4);
     EXPECT_NEAR(car()->rotation(), 45, 0.5f);
