@@ -22,6 +22,7 @@ public:
     static constexpr int kStickFinger = 0, kShootFinger = 1;
 
     explicit BattlePlay(rt::Driver& driver) : d(driver) {}
+    std::string midShot;  // a picture taken in the thick of the fight (with RT_SHOTS)
 
     static Minigame1Script* game() { return Minigame1Script::Find(); }
     static rt::GameObject* car() { return game() ? game()->car.get() : nullptr; }
@@ -80,6 +81,7 @@ public:
         for (int i = 0; i < frames && game()->started(); ++i) {
             rt::GameObject* enemy = NearestEnemy();
             if (!enemy) break;
+            if (i == 45 && !midShot.empty()) Shot(midShot);
             rt::Vec2 dodge;
             if (IncomingRocket(dodge)) {
                 Steer(dodge, 1.0f);

@@ -43,6 +43,7 @@ TEST_P(BattlePlaythrough, WinsByJoystickAndShootThenTheNextButtonOpensTheSelecti
     EXPECT_TRUE(d.Find("Canvas/JoystickHint")->activeInHierarchy());
     EXPECT_EQ(Audio::CountPlays("minigame1-music"), 1);
     Audio::ClearPlays();
+    play.midShot = shot + "2-mid-battle";
     const bool won = play.WinFight();
     play.Shot(shot + "2-fight-over");
     ASSERT_TRUE(won) << "cars left: " << play.game()->otherCars.size() << " lost " << play.game()->lost();
