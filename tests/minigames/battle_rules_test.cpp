@@ -205,3 +205,19 @@ TEST_F(BattleRules, ThePausePopupHoldsEveryCar) {
     EXPECT_EQ(game().rockets.size(), rockets);
     EXPECT_EQ(Audio::CountPlays("rocket"), 0);
 }
+
+TEST_F(BattleRules, TheBackKeyLeavesForTheSelectionDuringTheFightAndFromTheLosePopup) {
+    for (bool lose : {false, true}) {
+        SCOPED_TRACE(lose ? "from the lose popup" : "during the fight");
+        LoadingScene::SceneNumber = 0;
+        StartWithCarsHeld();
+        if (lose) {
+            game().OwnCarDestroyed();
+            ASSERT_TRUE(d.Until([&] { return d.Find("Canvas/LosePopUp")->activeInHierarchy(); }, 2));
+        }
+        d.KeyDown("Escape");
+        d.KeyUp("Escape");
+        ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 3));
+        EXPECT_EQ(LoadingScene::SceneNumber, Minigame1Script::kSelectionScene);
+    }
+}
