@@ -1,6 +1,7 @@
 // The rules of the rocket car battle: the shot pause, the empty stock and reloading, the joystick
 // at rest, rockets meeting, hits on the player's car before and after the fight is decided, a
-// loss that a late win cannot undo, and the pause popup.
+// loss that a late win cannot undo, the pause popup, the back key, and computer cars bumping
+// into things.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,3 +222,38 @@ TEST_F(BattleRules, TheBackKeyLeavesForTheSelectionDuringTheFightAndFromTheLoseP
         EXPECT_EQ(LoadingScene::SceneNumber, Minigame1Script::kSelectionScene);
     }
 }
+
+struct BumpCase {
+    const char* name;
+    const char* blocker;  // put across the path of a driving computer car
+    bool picksNewTarget;
+};
+
+class ComputerCarBumps : public BattleRules, public ::testing::WithParamInterface<BumpCase> {};
+
+TEST_P(ComputerCarBumps, IntoAWallAWreckOrACarItTurnsAwayIntoThePlayerItDrivesOn) {
+    d.LoadScene(BattlePlay::kScene);
+    ASSERT_TRUE(play.WaitForFight());
+    // Only the blue car drives; the others stand where they are.
+    GameObject* blue = d.Find("Cars/EnemyCarBlue");
+    auto* ai = blue->GetComponent<AICarScript>();
+    for (ObjectRef& o : game().otherCars)
+        if (o.get() != blue) o->GetComponent<AICarScript>()->gameStart = false;
+    ASSERT_TRUE(d.Until([&] { return ai->moving(); }, 10));
+    const Vec3 target = ai->target();
+    const float a = blue->rotation() / 57.29578f;
+    GameObject* blocker = d.Find(GetParam().blocker);
+    if (std::string(GetParam().blocker) == "Cars/EnemyCarPink") game().OtherCarsDestroyed(blocker);  // a wreck
+    blocker->SetPosition(blue->position() + Vec3(std::cos(a), std::sin(a), 0) * 1.3f);
+    d.Step(4);
+    // A new target means a new turn first; the player's car in the way changes nothing.
+    EXPECT_EQ(!(ai->target() == target), GetParam().picksNewTarget);
+    if (GetParam().picksNewTarget) EXPECT_TRUE(ai->turning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComputerCarBumps,
+                         ::testing::Values(BumpCase{"TyreStack", "Arena/TyreStack1", true},
+                                           BumpCase{"Wreck", "Cars/EnemyCarPink", true},
+                                           BumpCase{"ComputerCar", "Cars/EnemyCarPurple", true},
+                                           BumpCase{"PlayersCar", "PlayerCar", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
