@@ -161,7 +161,9 @@ TEST_P(RocketAtThePlayersCar, LosesOnlyWhileTheFightIsOn) {
     EXPECT_EQ(game().lost(), GetParam().expectLoss);
     EXPECT_EQ(d.Find("Canvas/LosePopUp")->activeSelf(), GetParam().expectLoss);
     EXPECT_EQ(car()->tag, "obstacle");
-    if (GetParam().wonBefore) EXPECT_TRUE(CheerShown());
+    if (GetParam().wonBefore) {
+        EXPECT_TRUE(CheerShown());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RocketAtThePlayersCar,
@@ -248,7 +250,9 @@ TEST_P(ComputerCarBumps, IntoAWallAWreckOrACarItTurnsAwayIntoThePlayerItDrivesOn
     d.Step(4);
     // A new target means a new turn first; the player's car in the way changes nothing.
     EXPECT_EQ(!(ai->target() == target), GetParam().picksNewTarget);
-    if (GetParam().picksNewTarget) EXPECT_TRUE(ai->turning());
+    if (GetParam().picksNewTarget) {
+        EXPECT_TRUE(ai->turning());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComputerCarBumps,

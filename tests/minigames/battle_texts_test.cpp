@@ -73,8 +73,9 @@ void CheckText(GameObject* label, const std::string& text) {
     style.balance = t->balanceLines;
     const std::vector<std::string> lines = TextRender::Wrap(text, style);
     EXPECT_LE(lines.size(), 2u);
-    if (lines.size() > 1)
+    if (lines.size() > 1) {
         for (const std::string& line : lines) EXPECT_GE(Words(line), 2) << "a lone word: \"" << line << "\"";
+    }
     const Vec2 size = TextRender::Measure(text, style);
     EXPECT_LE(size.x, box.right - box.left + 0.5f);
     EXPECT_LE(size.y, box.bottom - box.top + 0.5f);

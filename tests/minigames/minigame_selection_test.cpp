@@ -92,7 +92,9 @@ TEST_P(SelectionTaps, HeardCountedAndOpened) {
     if (!c.soundOnEntry) {
         EXPECT_TRUE(GameManager::soundState);  // switched on in the popup, yet nothing sounds
         for (AudioSource* s : Audio::Sources())
-            if (s->gameObject()->name != "BGMusic") EXPECT_FALSE(s->enabled()) << s->gameObject()->name;
+            if (s->gameObject()->name != "BGMusic") {
+                EXPECT_FALSE(s->enabled()) << s->gameObject()->name;
+            }
     }
     const bool opened = d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4);
     EXPECT_EQ(opened, c.opensScene >= 0);
