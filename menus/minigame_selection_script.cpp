@@ -4,6 +4,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/input/pointer.h"
 #include "engine/physics/physics_2d.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
@@ -36,7 +37,7 @@ void CountPacedSceneChange() {
 void MinigameSelectionScript::Bind(FieldBinder& b) {
     b.Field("content", content);
     b.Field("contentSceneName", contentSceneName);
-    b.Field("sceneNumber", sceneNumber);
+    b.SceneNumbers("sceneNumber", sceneNumber);
     b.Field("selectSound", selectSound);
     b.Field("selectPS", selectPS);
     b.Field("backButton", backButton);
@@ -48,6 +49,10 @@ void MinigameSelectionScript::Bind(FieldBinder& b) {
 
 void MinigameSelectionScript::Start() {
     stop = false;
+    if (sceneNumber.size() < content.size())
+        Log::Error("MinigameSelectionScript on '" + gameObject()->Path() + "': content (" +
+                   std::to_string(content.size()) + ") has more items than sceneNumber (" +
+                   std::to_string(sceneNumber.size()) + "); the items without a scene stay locked");
     Input::multiTouchEnabled = false;
     if (!GameManager::soundState) {
         // Switched off, not only muted: they stay silent for the whole visit, even if the sound
@@ -65,7 +70,8 @@ void MinigameSelectionScript::Update() {
 }
 
 bool MinigameSelectionScript::IsLocked(int item) const {
-    if (item < 0 || item >= static_cast<int>(locks.size())) return false;
+    if (item < 0 || item >= static_cast<int>(sceneNumber.size())) return true;  // nowhere to go
+    if (item >= static_cast<int>(locks.size())) return false;
     const GameObject* lock = locks[item].get();
     return lock && lock->activeInHierarchy();
 }
@@ -118,7 +124,7 @@ void MinigameSelectionScript::ShakeLock(int i) {
     // Not open yet: the lock wiggles and the hint jumps to an item that is.
     PlaySound(lockedSound);
     ShowIndicator();
-    GameObject* lock = locks[i].get();
+    GameObject* lock = i < static_cast<int>(locks.size()) ? locks[i].get() : nullptr;
     if (!lock || shaking_) return;
     shaking_ = true;
     ObjectRef ref = lock;

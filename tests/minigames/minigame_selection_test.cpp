@@ -1,6 +1,7 @@
 // The minigame selection: taps on its items and its back button, with the sound on and off.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "engine/audio/audio.h"
@@ -133,4 +134,26 @@ TEST(MinigameSelection, ItemBlinksAndItsPictureWithItThenOpensWhenThePictureIsBa
     EXPECT_FLOAT_EQ(picture->color.a, 1.0f);
     EXPECT_EQ(selection->index, 0);
     EXPECT_FALSE(selection->backButton->interactable);
+}
+
+TEST(MinigameSelection, AnItemWithoutASceneNumberIsReportedAndStaysLockedNotADeadEnd) {
+    MinigameAssets assets;
+    Driver d(FreshMinigameRun(assets));
+    const std::string file = assets.root() + "/short_numbers.json";
+    std::ofstream(file) << R"({"scene": "Short", "objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera"},
+         {"type": "MinigameSelectionScript", "content": ["A", "B"], "sceneNumber": [14], "locks": [null, null]}]},
+      {"name": "A", "position": [-3, 0], "components": [{"type": "BoxCollider2D", "size": [2, 2]}]},
+      {"name": "B", "position": [3, 0], "components": [{"type": "BoxCollider2D", "size": [2, 2]}]}]})";
+    d.LoadSceneFile(file);
+    d.Step();
+    EXPECT_TRUE(Log::Contains("content (2) has more items than sceneNumber (1)"));
+    auto* selection = World::FindPath("Main Camera")->GetComponent<MinigameSelectionScript>();
+    EXPECT_TRUE(selection->IsLocked(1));
+    d.Tap({3, 0});
+    EXPECT_FALSE(selection->stop);
+    d.Tap({-3, 0});
+    EXPECT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4));
+    EXPECT_EQ(LoadingScene::SceneNumber, 14);
 }
