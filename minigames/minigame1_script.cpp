@@ -45,11 +45,13 @@ void PlayEffectAt(GameObject* effect, Vec3 at) {
     if (auto* ps = effect->GetComponent<ParticleSystem>()) ps->Play();
 }
 
+// Shows an instruction or a cheer on a label; the voice says it.
 void SetLabel(GameObject* o, const std::string& text) {
     if (!o) return;
     Text* label = o->GetComponent<Text>();
     if (!label) label = o->GetComponentInChildren<Text>(true);
     if (label) label->SetText(text);
+    Speech::Say(text);
 }
 
 void SetActive(const ObjectRef& o, bool on) {
@@ -150,6 +152,12 @@ void Minigame1Script::Start() {
 }
 
 // ---- instructions ------------------------------------------------------------------------------
+
+void Minigame1Script::SpokenTexts(std::vector<SpokenText>& out) {
+    const float shown = GameManager::gameSpeed + kTextHold + GameManager::gameSpeed;
+    for (const std::string& t : textToShowForTask1) out.push_back({t, shown, "textToShowForTask1"});
+    for (const std::string& t : cheerTextToShow) out.push_back({t, shown, "cheerTextToShow"});
+}
 
 void Minigame1Script::AddTextToArray() { textToShow = textToShowForTask1; }
 

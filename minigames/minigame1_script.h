@@ -47,6 +47,8 @@ public:
     rt::ObjectRef joystickIndicator, shootIndicator;
 
     void Bind(rt::FieldBinder& b) override;
+    // Its instructions and cheers are spoken as they show, each for the 6 s it is on screen.
+    void SpokenTexts(std::vector<rt::SpokenText>& out) override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
