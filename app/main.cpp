@@ -152,7 +152,10 @@ int CheckContent() {
     };
     for (const char* folder : {"scenes", "prefabs"}) checkFolder(folder, &rt::SceneLoader::CheckFile);
     for (auto& [folder, check] : rt::SceneLoader::FolderCheckers()) checkFolder(folder, check);
-    std::printf("content check: %d files, %d faults\n", files, faults);
+    // Scene numbers of scenes not built yet: reported, not counted as faults.
+    const std::vector<std::string>& warnings = rt::SceneLoader::CheckWarnings();
+    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    std::printf("content check: %d files, %d faults, %zu warnings\n", files, faults, warnings.size());
     return faults == 0 ? 0 : 1;
 }
 

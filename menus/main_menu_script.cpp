@@ -6,6 +6,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "menus/rate_us_script.h"
@@ -40,6 +41,14 @@ void MainMenuScript::Bind(FieldBinder& b) {
     b.Method("OnClickPlayButton", [this] { OnClickPlayButton(); });
     b.Method("OnClickRateUs", [this] { OnClickRateUs(); });
     b.Method("ActivateButton", [this] { ActivateButton(); });
+}
+
+void MainMenuScript::CheckContent() {
+    GameObject* music = bgMusicInstance.get();
+    if (music && music->name != kMusicObjectName)
+        throw ContentError("", "", "bgMusicInstance",
+                           "the menu music is object '" + music->name + "', but the music switch and volume find "
+                           "the music by the name \"" + kMusicObjectName + "\"");
 }
 
 void MainMenuScript::Start() {

@@ -34,6 +34,8 @@ public:
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;
+    // The music object must be named "BGMusic": the music switch and volume find it by name.
+    void CheckContent() override;
 
     void OnClickPlayButton();
     void OnClickRateUs();

@@ -69,7 +69,7 @@ void SelectionScript::Bind(FieldBinder& b) {
     b.Field("content", content);
     b.Field("contentToRepair", contentToRepair);
     b.Field("contentToRepairSprite", contentToRepairSprite);
-    b.Field("sceneNumberOfContent", sceneNumberOfContent);
+    b.SceneNumbers("sceneNumberOfContent", sceneNumberOfContent);
     b.Field("unlockSprite", unlockSprite);
     b.Field("selectSound", selectSound);
     b.Field("selectPS", selectPS);
@@ -80,6 +80,7 @@ void SelectionScript::Bind(FieldBinder& b) {
     b.Field("levelIndicator", levelIndicator);
     b.Method("HomeButtonPressed", [this] { HomeButtonPressed(); });
     b.Method("MoreGamesButtonPressed", [this] { MoreGamesButtonPressed(); });
+    b.SceneMethod("MinigamePressed", [this](int number) { MinigamePressed(number); });
     b.Method("UpdateLevel", [this] { UpdateLevel(); });
     b.Method("ShowRepairedContent", [this] { ShowRepairedContent(); });
     b.Method("JustShowRepair", [this] { JustShowRepair(); });

@@ -15,7 +15,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
-#include "engine/engine.h"
+#include "engine/module/module.h"
 #include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
@@ -319,7 +319,7 @@ void InitAudio(const EngineOptions& options) {
     // --check-content: every .json below assets/sounds is a bank, loaded and synthesised.
     SceneLoader::FolderCheckers()["sounds"] = [](const std::string& path) { Audio::CheckBank(path); };
     OpenDevice(options);
-    Engine::hooks().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
+    EngineHooks::Get().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
 }
 
 void ShutdownAudio() {

@@ -37,6 +37,8 @@ std::function<bool(const std::string&)> SceneLoader::spriteExists;
 namespace {
 
 struct LoaderState {
+    bool checking = false;  // in CheckFile: scenes without a file yet are warned about
+    std::vector<std::string> warnings;
     std::string assetRoot = RT_ASSET_DIR;
     std::map<std::string, std::string> sceneFiles;  // scene name -> file
     bool indexed = false;
@@ -104,6 +106,21 @@ GameObject* ResolvePath(const Site& site, const std::string& path) {
             if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
         }
     return World::FindPath(path);  // objects kept from an earlier scene
+}
+
+// Like ResolvePath, among the objects being built only (never the running scene's).
+GameObject* ResolveBuilt(const Site& site, const std::string& path) {
+    if (site.base)
+        if (GameObject* found = site.base->Find(path)) return found;
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    if (site.sceneRoots)
+        for (GameObject* root : *site.sceneRoots) {
+            if (root->name != head) continue;
+            if (slash == std::string::npos) return root;
+            if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+        }
+    return nullptr;
 }
 
 // Pass 1: reads plain values, checks every key is a field of the component.
@@ -176,6 +193,20 @@ public:
     void TypedRef(const char* n, ObjectRef& v, const char* type, HasComponentFn has) override {
         if (auto* j = Take(n, true)) v = RefOf(*j, n, type, has);
     }
+    void SceneNumber(const char* n, int& v) override {
+        if (auto* j = Take(n, false)) v = SceneOf(*j, n);
+    }
+    void SceneNumbers(const char* n, std::vector<int>& v) override {
+        if (auto* j = Take(n, false)) v = List<int>(*j, n, [&](const json& e) { return SceneOf(e, n); });
+    }
+    void RefWithDefault(const char* n, ObjectRef& v, const char* conventionalPath) override {
+        if (auto* j = Take(n, true)) {
+            v = RefOf(*j, n, nullptr, nullptr);
+            return;
+        }
+        if (refs_ && !fields_.contains(n))
+            if (GameObject* o = ResolveBuilt(site_, conventionalPath)) v = ObjectRef(o);
+    }
     void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char* type,
                       HasComponentFn has) override {
         if (auto* j = Take(n, true))
@@ -237,6 +268,21 @@ private:
         }
         Fail(n, "expected a colour, found " + TypeOf(j));
     }
+    // A scene number must name a scene of the catalogue; one whose scene has no file yet is
+    // reported by the content check.
+    int SceneOf(const json& j, const char* n) const {
+        int number = Integer(j, n);
+        const auto& catalogue = SceneLoader::SceneCatalogue();
+        if (!catalogue) return number;
+        std::string scene = catalogue(number);
+        if (scene.empty()) Fail(n, "scene number " + std::to_string(number) + " is not in the scene catalogue");
+        if (L().checking && SceneLoader::FileForScene(scene).empty())
+            L().warnings.push_back(ContentError(site_.file, site_.objectPath, n,
+                                                "scene number " + std::to_string(number) + " ('" + scene +
+                                                    "') has no scene file yet")
+                                       .what());
+        return number;
+    }
     ObjectRef RefOf(const json& j, const char* n, const char* type, HasComponentFn has) const {
         if (j.is_null()) return {};
         if (!j.is_string()) Fail(n, "expected an object path, found " + TypeOf(j));
@@ -269,15 +315,29 @@ private:
         MethodCall call;
         call.method = j["method"].get<std::string>();
         call.target = j.contains("target") ? RefOf(j["target"], n, nullptr, nullptr) : ObjectRef{};
-        if (j.contains("arg")) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
+        bool numberArg = j.contains("arg") && j["arg"].is_number();
+        if (j.contains("arg") && !numberArg) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
         GameObject* target = call.target.get();
-        if (!target && site_.standalone) return call;
+        if (!target && site_.standalone) {
+            if (numberArg) call.number = Integer(j["arg"], n);
+            return call;
+        }
         if (!target) Fail(n, "method '" + call.method + "' has no target object");
+        Component::MethodArg takes = Component::MethodArg::None;
         bool found = false;
         for (auto& c : target->components())
-            if (c->HasMethod(call.method)) found = true;
+            if (c->HasMethod(call.method)) {
+                found = true;
+                takes = c->ArgumentOf(call.method);
+            }
         if (!found)
             Fail(n, "no script on '" + target->Path() + "' has a method '" + call.method + "'");
+        bool takesNumber = takes == Component::MethodArg::Integer || takes == Component::MethodArg::Scene;
+        if (numberArg != takesNumber)
+            Fail(n, "method '" + call.method + "' takes " + (takesNumber ? "an integer" : "no number") +
+                        " as \"arg\"");
+        if (numberArg)
+            call.number = takes == Component::MethodArg::Scene ? SceneOf(j["arg"], n) : Integer(j["arg"], n);
         for (auto& [key, value] : j.items())
             if (key != "target" && key != "method" && key != "arg")
                 Fail(n, "unknown key '" + key + "' in a method call");
@@ -307,11 +367,35 @@ struct Build {
     std::string file;
     std::vector<GameObject*> roots;
     std::vector<PendingComponent> pending;
-    int prefabDepth = 0;
     bool standalone = false;
 };
 
-json LoadPrefabJson(const std::string& name, const std::string& from, const std::string& objectPath) {
+// Keys the loader adds while expanding placements: the file an object came from, and whether it
+// is the root of a prefab (references inside it are relative to it).
+constexpr const char* kFileKey = "__file";
+constexpr const char* kRootKey = "__root";
+constexpr int kMaxPrefabDepth = 8;
+constexpr int64_t kMaxRepeat = 1000;  // copies of one repeated object
+constexpr size_t kMaxObjects = 100000;  // objects of one file, prefabs and copies included
+
+// Objects expanded for the file being built, so that copies of copies and prefabs placing
+// prefabs cannot grow without bound.
+size_t expandedObjects = 0;
+void CountObjects(size_t n, const std::string& file, const std::string& path) {
+    expandedObjects += n;
+    if (expandedObjects > kMaxObjects)
+        throw ContentError(file, path, "", "more than " + std::to_string(kMaxObjects) + " objects");
+}
+size_t TreeSize(const json& o) {
+    size_t n = 1;
+    if (o.contains("children") && o["children"].is_array())
+        for (auto& c : o["children"]) n += TreeSize(c);
+    return n;
+}
+
+// The objects of a prefab file: one under "object", or several under "objects".
+std::vector<json> LoadPrefabObjects(const std::string& name, const std::string& from,
+                                    const std::string& objectPath, std::string& pathOut) {
     std::string rel = name;
     if (rel.find(".json") == std::string::npos) rel += ".json";
     std::string path = SceneLoader::AssetPath("prefabs/" + rel);
@@ -322,10 +406,16 @@ json LoadPrefabJson(const std::string& name, const std::string& from, const std:
         else problem = "prefab file '" + path + "': " + problem;
         throw ContentError(from, objectPath, "prefab", problem);
     }
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
-        throw ContentError(path, "", "object", "a prefab file holds one object under \"object\"");
-    j["object"]["__file"] = path;
-    return j["object"];
+    pathOut = path;
+    if (j.is_object() && j.contains("object") && j["object"].is_object()) return {j["object"]};
+    if (j.is_object() && j.contains("objects") && j["objects"].is_array() && !j["objects"].empty())
+        return j["objects"].get<std::vector<json>>();
+    throw ContentError(path, "", "object",
+                       "a prefab file holds one object under \"object\" or a list under \"objects\"");
+}
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
 }
 
 json* FindChildJson(json& node, const std::string& path) {
@@ -341,7 +431,37 @@ json* FindChildJson(json& node, const std::string& path) {
     return nullptr;
 }
 
-void ApplyOverride(json& target, const json& patch, const std::string& file, const std::string& where) {
+Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, const char* key) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+    for (auto& e : j)
+        if (!e.is_number() || !FitsFloat(e)) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+
+std::string NameOf(const json& node, const std::string& file, const std::string& parentPath) {
+    auto it = node.find("name");
+    if (it == node.end()) return "";
+    if (!it->is_string())
+        throw ContentError(file, parentPath, "name", "expected a name (a string), found " + TypeOf(*it));
+    return it->get<std::string>();
+}
+
+std::vector<json> ExpandNode(const json& node, const std::string& file, const std::string& parentPath,
+                             int depth);
+
+// Expands every entry of a list of objects and appends the results to `out`.
+void ExpandList(const json& list, const std::string& file, const std::string& parentPath, int depth,
+                json& out) {
+    if (!list.is_array()) throw ContentError(file, parentPath, "children", "expected a list of objects");
+    if (!out.is_array()) out = json::array();
+    for (auto& entry : list)
+        for (json& o : ExpandNode(entry, file, parentPath, depth)) out.push_back(std::move(o));
+}
+
+void ApplyOverride(json& target, const json& patch, const std::string& file, const std::string& where,
+                   int depth) {
+    if (!patch.is_object()) throw ContentError(file, where, "overrides", "expected {changes} for each path");
     for (auto& [key, value] : patch.items()) {
         if (key == "components") {
             if (!value.is_object())
@@ -362,73 +482,148 @@ void ApplyOverride(json& target, const json& patch, const std::string& file, con
                     target["components"].push_back(comp);
                 }
             }
+        } else if (key == "children") {
+            // Children given in an override are added to the prefab's own.
+            ExpandList(value, file, where, depth, target["children"]);
         } else {
             target[key] = value;
         }
     }
 }
 
-Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, const char* key) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3)
-        throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
-    for (auto& e : j)
-        if (!e.is_number() || !FitsFloat(e)) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
-}
-
-std::string NameOf(const json& node, const std::string& file, const std::string& parentPath) {
-    auto it = node.find("name");
-    if (it == node.end()) return "";
-    if (!it->is_string())
-        throw ContentError(file, parentPath, "name", "expected a name (a string), found " + TypeOf(*it));
-    return it->get<std::string>();
-}
-
-GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::string& file,
-                        GameObject* base, const std::string& parentPath, bool prefabRoot = false) {
-    std::string objectFile = file;
-    if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
-    std::string name = NameOf(node, file, parentPath);
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    bool isPrefabRoot = prefabRoot;
-    bool nested = false;
-    if (node.contains("prefab")) {
-        if (!node["prefab"].is_string()) throw ContentError(file, path, "prefab", "expected a prefab name");
-        if (++b.prefabDepth > 8) throw ContentError(file, path, "prefab", "prefabs nest too deep");
-        nested = true;
-        json prefab = LoadPrefabJson(node["prefab"].get<std::string>(), file, path);
-        objectFile = prefab["__file"].get<std::string>();
-        prefab.erase("__file");
-        for (auto& [key, value] : node.items()) {
-            if (key == "prefab" || key == "overrides") continue;
-            if (key == "components") {
-                for (auto& c : value) prefab["components"].push_back(c);
-            } else if (key == "children") {
-                for (auto& c : value) prefab["children"].push_back(c);
-            } else {
-                prefab[key] = value;
+// Copies of an object along rows ("repeat": {"count": N, "step": [dx, dy], "from": [x, y]}, or
+// {"at": [[x, y], ...]}, or a list of such rows), offset from the object's own position and named
+// after it with a running number: Fence0, Fence1...
+std::vector<json> Repeat(json object, const json& spec, const std::string& file, const std::string& path) {
+    std::vector<Vec3> offsets;
+    auto row = [&](const json& r) {
+        if (!r.is_object()) throw ContentError(file, path, "repeat", "expected {\"count\", \"step\"} or {\"at\"}");
+        for (auto& [key, value] : r.items())
+            if (key != "count" && key != "step" && key != "from" && key != "at")
+                throw ContentError(file, path, "repeat", "unknown key '" + key + "'");
+        if (r.contains("at")) {
+            if (!r["at"].is_array()) throw ContentError(file, path, "repeat", "\"at\" lists positions");
+            for (auto& p : r["at"]) {
+                if (offsets.size() >= static_cast<size_t>(kMaxRepeat))
+                    throw ContentError(file, path, "repeat", "at most " + std::to_string(kMaxRepeat) + " copies");
+                offsets.push_back(ReadVec(p, file, path, "repeat"));
             }
+            return;
         }
-        if (node.contains("overrides")) {
-            if (!node["overrides"].is_object())
-                throw ContentError(file, path, "overrides", "expected {\"child/path\": {changes}}");
-            for (auto& [childPath, patch] : node["overrides"].items()) {
-                json* target = FindChildJson(prefab, childPath);
-                if (!target)
-                    throw ContentError(file, path, "overrides",
-                                       "the prefab has no child '" + childPath + "'");
-                ApplyOverride(*target, patch, file, path);
-            }
-        }
-        node = prefab;
-        name = NameOf(node, objectFile, parentPath);
-        path = parentPath.empty() ? name : parentPath + "/" + name;
-        isPrefabRoot = true;
+        if (!r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int64_t>() < 1)
+            throw ContentError(file, path, "repeat", "expected a \"count\" of 1 or more");
+        if (offsets.size() + r["count"].get<int64_t>() > static_cast<size_t>(kMaxRepeat))
+            throw ContentError(file, path, "repeat", "at most " + std::to_string(kMaxRepeat) + " copies");
+        Vec3 step = r.contains("step") ? ReadVec(r["step"], file, path, "repeat") : Vec3();
+        Vec3 from = r.contains("from") ? ReadVec(r["from"], file, path, "repeat") : Vec3();
+        for (int i = 0; i < r["count"].get<int>(); ++i) offsets.push_back(from + step * static_cast<float>(i));
+    };
+    if (spec.is_array())
+        for (auto& r : spec) row(r);
+    else
+        row(spec);
+    Vec3 base = object.contains("position") ? ReadVec(object["position"], file, path, "position") : Vec3();
+    std::string name = NameOf(object, file, path);
+    if (offsets.size() > 1) CountObjects((offsets.size() - 1) * TreeSize(object), file, path);
+    std::vector<json> copies;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        json copy = object;
+        Vec3 p = base + offsets[i];
+        copy["name"] = name + std::to_string(i);
+        copy["position"] = {p.x, p.y, p.z};
+        copies.push_back(std::move(copy));
     }
-    static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
-                                                "scale", "components", "children"};
+    return copies;
+}
+
+// Turns one entry of a list of objects into the plain objects it stands for: a prefab placement
+// becomes the prefab's objects with the placement's keys and overrides applied, a repeated object
+// its copies; children are expanded the same way. Every object is marked with its file.
+std::vector<json> ExpandNode(const json& node, const std::string& file, const std::string& parentPath,
+                             int depth) {
+    if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
+    std::string path = JoinPath(parentPath, NameOf(node, file, parentPath));
+    CountObjects(1, file, path);
+    if (node.contains("repeat")) {
+        json single = node;
+        single.erase("repeat");
+        std::vector<json> expanded = ExpandNode(single, file, parentPath, depth);
+        if (expanded.size() != 1)
+            throw ContentError(file, path, "repeat", "only a single object can be repeated");
+        return Repeat(std::move(expanded[0]), node["repeat"], file, path);
+    }
+    if (!node.contains("prefab")) {
+        json o = node;
+        o[kFileKey] = file;
+        if (node.contains("children")) {
+            json children = json::array();
+            ExpandList(node["children"], file, path, depth, children);
+            o["children"] = std::move(children);
+        }
+        return {o};
+    }
+
+    if (!node["prefab"].is_string()) throw ContentError(file, path, "prefab", "expected a prefab name");
+    if (depth >= kMaxPrefabDepth) throw ContentError(file, path, "prefab", "prefabs nest too deep");
+    std::string prefabFile;
+    std::vector<json> sources = LoadPrefabObjects(node["prefab"].get<std::string>(), file, path, prefabFile);
+    std::vector<json> roots;
+    for (const json& s : sources)
+        for (json& o : ExpandNode(s, prefabFile, parentPath, depth + 1)) roots.push_back(std::move(o));
+    for (json& r : roots) r[kRootKey] = true;
+
+    bool several = roots.size() > 1;
+    for (auto& [key, value] : node.items()) {
+        if (key == "prefab" || key == "overrides") continue;
+        if (several)
+            throw ContentError(file, path, key,
+                               "a prefab of several objects takes only \"overrides\" (\"Root/child\": {changes})");
+        if (key == "components") {
+            if (!value.is_array()) throw ContentError(file, path, key, "expected a list of components");
+            for (auto& c : value) roots[0]["components"].push_back(c);
+        } else if (key == "children") {
+            ExpandList(value, file, path, depth, roots[0]["children"]);
+        } else {
+            roots[0][key] = value;
+        }
+    }
+    if (node.contains("overrides")) {
+        if (!node["overrides"].is_object())
+            throw ContentError(file, path, "overrides", "expected {\"child/path\": {changes}}");
+        for (auto& [childPath, patch] : node["overrides"].items()) {
+            json* target = nullptr;
+            if (!several) {
+                target = FindChildJson(roots[0], childPath);
+            } else {
+                // Paths into a prefab of several objects start with the name of one of them.
+                size_t slash = childPath.find('/');
+                std::string head = childPath.substr(0, slash);
+                for (json& r : roots)
+                    if (r.contains("name") && r["name"] == head)
+                        target = FindChildJson(r, slash == std::string::npos ? "" : childPath.substr(slash + 1));
+            }
+            if (!target)
+                throw ContentError(file, path, "overrides", "the prefab has no object '" + childPath + "'");
+            ApplyOverride(*target, patch, file, path, depth);
+        }
+    }
+    return roots;
+}
+
+GameObject* BuildObject(const json& node, GameObject* parent, Build& b, GameObject* base,
+                        const std::string& parentPath) {
+    std::string objectFile = node.value(kFileKey, b.file);
+    std::string name = NameOf(node, objectFile, parentPath);
+    std::string path = JoinPath(parentPath, name);
+    bool isPrefabRoot = node.value(kRootKey, false) || (b.standalone && !parent);
+    static const std::set<std::string> known = {"name",  "tag",      "layer",      "active", "position",
+                                                "rotation", "scale", "components", "children",
+                                                kFileKey, kRootKey};
     for (auto& [key, value] : node.items())
-        if (!known.count(key)) throw ContentError(objectFile, path, key, "unknown object key");
+        if (!known.count(key))
+            throw ContentError(objectFile, path, key,
+                               key == "parent" ? "only objects at the top of a scene take a \"parent\""
+                                               : "unknown object key");
     if (name.empty()) throw ContentError(objectFile, path, "name", "every object needs a name");
 
     GameObject* o = World::BuildDetached(name, parent);
@@ -485,10 +680,46 @@ GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::stri
     if (node.contains("children")) {
         if (!node["children"].is_array())
             throw ContentError(objectFile, path, "children", "expected a list of objects");
-        for (auto& child : node["children"]) BuildObject(child, o, b, objectFile, ownBase, path);
+        for (auto& child : node["children"]) BuildObject(child, o, b, ownBase, path);
     }
-    if (nested) --b.prefabDepth;
     return o;
+}
+
+// Finds an object built so far by its path from the scene root.
+GameObject* FindBuilt(const Build& b, const std::string& path) {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (GameObject* root : b.roots) {
+        if (root->name != head) continue;
+        if (slash == std::string::npos) return root;
+        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+// The objects at the top of a file. One there may name a "parent": an object that came before it
+// (from a prefab, usually) under which it goes, as if it were listed among that one's children.
+void BuildTop(const json& list, Build& b, bool prefab) {
+    expandedObjects = 0;
+    json objects = json::array();
+    ExpandList(list, b.file, "", prefab ? 1 : 0, objects);
+    for (json& node : objects) {
+        if (!prefab && node.contains("parent")) {
+            std::string objectFile = node.value(kFileKey, b.file);
+            std::string name = NameOf(node, objectFile, "");
+            if (!node["parent"].is_string())
+                throw ContentError(objectFile, name, "parent", "expected the path of an object above it");
+            std::string parentPath = node["parent"].get<std::string>();
+            GameObject* parent = FindBuilt(b, parentPath);
+            if (!parent)
+                throw ContentError(objectFile, name, "parent",
+                                   "no object at path '" + parentPath + "' before this one");
+            node.erase("parent");
+            BuildObject(node, parent, b, nullptr, parentPath);
+        } else {
+            BuildObject(node, nullptr, b, nullptr, "");
+        }
+    }
 }
 
 void ResolveReferences(Build& b) {
@@ -520,7 +751,7 @@ Build BuildFile(const std::string& path, const json& doc, const char* listKey, b
     if (!doc.contains(listKey) || !doc[listKey].is_array())
         throw ContentError(path, "", listKey, "expected a list of objects");
     try {
-        for (auto& node : doc[listKey]) BuildObject(node, nullptr, b, path, nullptr, "", prefab);
+        BuildTop(doc[listKey], b, prefab);
         ResolveReferences(b);
     } catch (const nlohmann::json::exception& e) {
         // A shape that no check above expected (a list where an object belongs, and the like).
@@ -573,7 +804,7 @@ public:
         json a = json::array();
         std::vector<ObjectRef> r;
         for (auto& e : v) {
-            a.push_back(e.method);
+            a.push_back({e.method, e.number});
             r.push_back(e.target);
             r.push_back(e.arg);
         }
@@ -630,7 +861,8 @@ public:
         json names = Next();
         std::vector<ObjectRef> r = NextRefs();
         v.clear();
-        for (size_t i = 0; i < names.size(); ++i) v.push_back({r[2 * i], names[i].get<std::string>(), r[2 * i + 1]});
+        for (size_t i = 0; i < names.size(); ++i)
+            v.push_back({r[2 * i], names[i][0].get<std::string>(), r[2 * i + 1], names[i][1].get<int>()});
     }
     void TypedRef(const char* n, ObjectRef& v, const char*, HasComponentFn) override { Field(n, v); }
     void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char*, HasComponentFn) override {
@@ -793,26 +1025,39 @@ void SceneLoader::LoadFile(const std::string& path) {
     for (auto& hook : SceneManager::SceneLoadedHooks()) hook();
 }
 
+std::function<std::string(int)>& SceneLoader::SceneCatalogue() {
+    static std::function<std::string(int)> catalogue;
+    return catalogue;
+}
+
+std::vector<std::string>& SceneLoader::CheckWarnings() { return L().warnings; }
+
 void SceneLoader::CheckFile(const std::string& path) {
+    struct Checking {
+        Checking() { L().checking = true; }
+        ~Checking() { L().checking = false; }
+    } checking;
     json doc = LoadJson(path);
-    const char* key = doc.is_object() && doc.contains("object") ? nullptr : "objects";
-    if (!key) {
-        json wrapped = {{"objects", json::array({doc["object"]})}};
+    if (doc.is_object() && (doc.contains("object") || (doc.contains("objects") && !doc.contains("scene")))) {
+        // A prefab on its own: one object, or several.
+        json list = doc.contains("object") ? json::array({doc["object"]}) : doc["objects"];
+        json wrapped = {{"objects", list}};
         Build b = BuildFile(path, wrapped, "objects", true);
         Discard(b);
         return;
     }
-    Build b = BuildFile(path, doc, key);
+    Build b = BuildFile(path, doc, "objects");
     Discard(b);
 }
 
 GameObject* SceneLoader::SpawnPrefab(const std::string& name, GameObject* parent) {
     json doc = {{"objects", json::array({{{"prefab", name}}})}};
     Build b = BuildFile("prefab " + name, doc, "objects");
-    GameObject* root = b.roots.at(0);
-    if (parent) root->SetParent(parent, false);
-    World::MakeLive(root);
-    return root;
+    for (GameObject* root : b.roots) {
+        if (parent) root->SetParent(parent, false);
+        World::MakeLive(root);
+    }
+    return b.roots.at(0);
 }
 
 void SceneLoader::CopyFields(Component& from, Component& to, const std::function<ObjectRef(ObjectRef)>& remap) {

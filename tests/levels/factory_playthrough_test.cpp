@@ -4,10 +4,12 @@
 
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
+#include "engine/scene/world.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -19,9 +21,7 @@ struct ScreenSize {
 class FactoryPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
 
 TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoadingScreen) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
-    LoadingScene::SceneNumber = 0;
+    ResetRunState();
     EngineOptions options;
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
@@ -29,6 +29,7 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
     d.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(d);
     ASSERT_NE(play.level(), nullptr);
+    auto* watch = World::Create("CameraWatch")->AddComponent<CameraWatch>();
     const std::string shot = std::string("factory-") + GetParam().name + "-";
     d.Seconds(4);
     play.Shot(shot + "1-intro");
@@ -54,9 +55,18 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
 
     ASSERT_TRUE(play.WaitForNextButton());
     play.Shot(shot + "5-end");
+    // The factory is shown repaired before the next button: window mended, fire and soot gone.
+    EXPECT_TRUE(World::FindPath("Factory/IntactWindow")->activeInHierarchy());
+    EXPECT_FALSE(World::FindPath("Factory/BrokenWindow")->activeInHierarchy());
+    EXPECT_FLOAT_EQ(play.level()->fire->localScale().x, 0);
+    EXPECT_NEAR(World::FindPath("Main Camera")->position().x, 0, 0.01f);
     EXPECT_EQ(play.level()->taskCount, 3);
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
+
+    // The camera eases everywhere: it never jumps, nor starts or stops at once (a move that
+    // changes by more than a tenth of a unit from one frame to the next).
+    EXPECT_LT(watch->LargestKick(), 0.1f);
 
     d.TapWidget("Canvas/NextButton");
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));

@@ -22,7 +22,6 @@ bool Shown(const std::string& path) {
 }  // namespace
 
 TEST(JourneyApp, FreshStartConsentMenuMapFactoryAndTheSecondPlaceOpens) {
-    CameraControllerIndependentScript::stop = false;
     MenuRun run(/*online=*/true, /*consent=*/0);
     Driver& d = run.d;
     EXPECT_TRUE(Settings::All().empty());

@@ -13,6 +13,7 @@
 #include "selection_env.h"
 #include "shell/screen_fader.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -25,11 +26,7 @@ SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)
 }  // namespace
 
 TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
-    LoadingScene::SceneNumber = 0;
-    Log::Clear();
-    RateUsScript::iterationCounter = 2;
+    ResetRunState();
     Driver d;  // the real assets, stored settings in memory: every key reads 0
     Device::ForceReachability(false);  // no advert and no rate-us popup on the way
 
