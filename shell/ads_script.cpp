@@ -10,6 +10,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
+#include "shell/scene_change.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_manager.h"
 
@@ -62,6 +63,7 @@ Routine AdsScript::ConsentRoutine() {
         if (fader->FadingDirection != -1 || fader->a <= 0.0f) break;
         co_await NextFrame();
     }
+    if (SceneChange::Begun()) co_return;  // the menu is being left: no pause now
     ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     if (GameObject* web = websiteButton.get()) web->SetActive(false);
@@ -85,6 +87,7 @@ void AdsScript::PrivacyPolicyPopUpButtonPressed() {
 }
 
 void AdsScript::PrivacyPolicyButtonPressed() {
+    if (SceneChange::Begun()) return;  // the menu is being left: no pause now
     HideButtonsRemembering();
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     // Opened on purpose, the popup also offers the website with the privacy policy.
