@@ -6,10 +6,15 @@
 // frame's, and overrides the hooks it needs.
 //
 // A level scene places {"prefab": "level"} (canvas with the task and cheer texts and the next
-// button, the effects, the settings popup, game state, sound manager and fader); the frame's
-// references find those objects by their conventional paths unless the scene sets them. A level
-// that steers adds {"prefab": "arrow_panels", "parent": "Canvas"}, whose buttons reach the level
-// script on the main camera through ArrowPanelsScript. See docs/levels.md.
+// button, the effects, the settings popup, game state, no advertising banner, sound manager and
+// fader); the frame's references find those objects by their conventional paths unless the scene
+// sets them. The task and cheer texts stretch with the screen clear of the corner buttons, in
+// balanced lines on a plate (two lines at most: shorten longer texts). A level that steers adds
+// {"prefab": "arrow_panels", "parent": "Canvas"}: "ArrowPanels/ArrowController1" (left and
+// right) and "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true);
+// their buttons reach the level script on the main camera through ArrowPanelsScript, and each
+// carries a "button-pulse" animation that the frame plays on the one SuggestedArrow names.
+// See docs/levels.md.
 #include <array>
 #include <functional>
 #include <string>

@@ -24,6 +24,9 @@ struct TextStyle {
     float outlinePixels = 0;  // 0: no outline
     TextAlign align = TextAlign::Center;
     float wrapPixels = 0;  // wrap lines wider than this; 0: only at line breaks
+    // Wrapped lines as even as the words allow (the same number of lines, the narrowest width),
+    // so that no word is left alone on a last line.
+    bool balance = false;
 };
 
 struct TextPicture {

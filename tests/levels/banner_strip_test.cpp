@@ -22,6 +22,7 @@
 #include "shell/game_manager.h"
 #include "shell/placeholder_advertising.h"
 #include "shell/scene_catalogue.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -102,8 +103,7 @@ TEST_P(BannerStrip, LevelsAndMinigamesHideTheBannerAndNothingToTouchRestsUnderIt
         const std::string name = SceneCatalogue::NameOf(n);
         if (SceneLoader::FileForScene(name).empty()) continue;
         SCOPED_TRACE(name + " at " + GetParam().name);
-        GameManager::ResetState();
-        CameraControllerIndependentScript::stop = false;
+        ResetRunState();
         EngineOptions options;
         options.screenWidth = GetParam().width;
         options.screenHeight = GetParam().height;

@@ -13,19 +13,11 @@
 
 using namespace rt;
 
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-
-class FactoryPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class FactoryPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoadingScreen) {
     ResetRunState();
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(d);
     ASSERT_NE(play.level(), nullptr);
@@ -73,7 +65,5 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FactoryPlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{1560, 720, "19x9"}),
+INSTANTIATE_TEST_SUITE_P(Screens, FactoryPlaythrough, ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -11,6 +11,21 @@
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 
+// The three screen shapes every playthrough runs on: 16:9, a 4:3 tablet and a 19.5:9 phone.
+struct ScreenShape {
+    int width, height;
+    const char* name;
+};
+inline constexpr ScreenShape kPlaythroughScreens[] = {{1280, 720, "16x9"}, {1024, 768, "4x3"}, {1560, 720, "19x9"}};
+
+// Engine options for a screen of that shape.
+inline rt::EngineOptions OnScreen(const ScreenShape& shape) {
+    rt::EngineOptions options;
+    options.screenWidth = shape.width;
+    options.screenHeight = shape.height;
+    return options;
+}
+
 template <class Script>
 class LevelPlay {
 public:
