@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_folder.h"
 #include "app/replay.h"
 #include "engine/audio/audio.h"
 #include "engine/driver.h"
@@ -127,6 +128,7 @@ Options Parse(int argc, char** argv) {
     }
     if (o.defaultSettings && !o.checkContent) o.engine.settingsPath = rt::Settings::DefaultPath();
     if (o.checkContent) o.engine.headless = true;
+    if (o.engine.assetRoot.empty()) o.engine.assetRoot = FindAssetFolder(RT_INSTALL_ASSETS, RT_ASSET_DIR);
     return o;
 }
 
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
         }
     }
     rt::Driver driver(o.engine);
+    rt::Log::Info("assets from " + o.engine.assetRoot);
     if (!o.engine.headless) rt::AdvertisingService::Install(std::make_unique<PlaceholderAdvertising>());
     if (o.checkContent) return CheckContent();
     if (!o.wave.empty()) rt::Audio::RecordTo(o.wave);
