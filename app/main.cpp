@@ -49,6 +49,7 @@ const char* kUsage =
     "  --online | --offline    force internet reachability\n"
     "  --seed N                seed of the random source\n"
     "  --mute                  no sound\n"
+    "  --touch-only            only finger events: the mouse and keyboard are ignored\n"
     "  --replay FILE           play back timed pointer, key and widget events\n"
     "  --screenshot FILE       PNG of the last frame\n"
     "  --screenshot-every S DIR  a PNG every S seconds into DIR\n"
@@ -81,6 +82,7 @@ Options Parse(int argc, char** argv) {
         if (a == "--headless") o.engine.headless = true;
         else if (a == "--fullscreen") o.engine.fullscreen = true;
         else if (a == "--mute") o.engine.mute = true;
+        else if (a == "--touch-only") o.engine.touchOnly = true;
         else if (a == "--online") o.engine.reachability = true;
         else if (a == "--offline") o.engine.reachability = false;
         else if (a == "--check-content") o.checkContent = true;
