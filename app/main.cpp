@@ -42,6 +42,7 @@ const char* kUsage =
     "  --headless              no window; fixed frame time of 1/60 s\n"
     "  --window WxH            window size (default 1280x720)\n"
     "  --fullscreen            full screen window\n"
+    "  --insets L,T,R,B        a phone's safe area: pixels hidden at each edge (drawn black)\n"
     "  --scene N|NAME          start in scene number N (0-17) or the named scene\n"
     "  --scene-file PATH       start in the scene of this file\n"
     "  --seconds S             stop after S seconds (headless default 10)\n"
@@ -104,6 +105,14 @@ Options Parse(int argc, char** argv) {
             } else {
                 o.scene = v;
             }
+        } else if (a == "--insets") {
+            std::string v = need(i, a);
+            int* in = o.engine.insets;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &in[0], &in[1], &in[2], &in[3], &tail) != 4 ||
+                in[0] < 0 || in[1] < 0 || in[2] < 0 || in[3] < 0 || in[0] > 2000 || in[1] > 2000 ||
+                in[2] > 2000 || in[3] > 2000)
+                BadArgs("--insets needs L,T,R,B in pixels, for example 90,0,90,40");
         } else if (a == "--scene-file") o.sceneFile = need(i, a);
         else if (a == "--seconds") o.seconds = ParseFloat(a, need(i, a));
         else if (a == "--settings") {

@@ -24,6 +24,8 @@ struct EngineOptions {
     bool fullscreen = false;
     bool mute = false;
     bool touchOnly = false;               // only finger events: mouse and keyboard are ignored
+    // A phone's safe area in pixels (cut-outs, rounded corners); drawn black when simulated.
+    int insets[4] = {0, 0, 0, 0};         // left, top, right, bottom
     std::optional<bool> reachability;     // forced internet reachability; unset: a real check
 };
 

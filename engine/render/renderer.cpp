@@ -74,6 +74,20 @@ void CollectDrawables(GameObject* o, std::vector<Item>& out, std::vector<ScreenO
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A simulated phone: what its cut-outs and rounded corners hide, in black.
+void DrawCutouts(SDL_Renderer* sdl) {
+    const int w = Screen::width, h = Screen::height;
+    const SDL_Rect bands[4] = {{0, 0, Screen::insetLeft, h},
+                               {w - Screen::insetRight, 0, Screen::insetRight, h},
+                               {0, 0, w, Screen::insetTop},
+                               {0, h - Screen::insetBottom, w, Screen::insetBottom}};
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    for (const SDL_Rect& b : bands)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(sdl, &b);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+
 // Renders the scene into the back buffer (or the off-screen image).
 void Render() {
     RenderState& r = R();
@@ -113,6 +127,7 @@ void Render() {
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->order < b->order; });
     for (ScreenOverlay* ov : overlays) ov->DrawOverlay(ctx);
+    if (Screen::drawCutouts) DrawCutouts(r.renderer);
 
     r.lastDrawCalls = ctx.drawCalls;
     r.framesDrawn++;
