@@ -2,7 +2,7 @@
 #   <prefix>/bin/repairtown
 #   <prefix>/share/repairtown/assets/...
 #   <prefix>/share/applications/repairtown.desktop
-#   <prefix>/share/icons/hicolor/scalable/apps/repairtown.svg
+#   <prefix>/share/icons/hicolor/scalable/apps/repairtown.svg (and 256x256/apps/repairtown.png)
 # The binary finds its assets relative to itself, so the prefix can be moved.
 include(GNUInstallDirs)
 
@@ -14,6 +14,7 @@ install(TARGETS repairtown RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${RT_INSTALL_ASSET_DIR})
 install(FILES packaging/linux/repairtown.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/linux/repairtown.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES packaging/linux/repairtown.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME repairtown)

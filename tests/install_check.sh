@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$tmp/first" >/dev/null || fail "cmake --insta
 mv "$tmp/first" "$tmp/moved"   # the game must not depend on where it was installed
 prefix=$tmp/moved
 for f in bin/repairtown share/repairtown/assets/manifest.json share/repairtown/assets/fonts \
-         share/applications/repairtown.desktop share/icons/hicolor/scalable/apps/repairtown.svg; do
+         share/applications/repairtown.desktop share/icons/hicolor/scalable/apps/repairtown.svg \
+         share/icons/hicolor/256x256/apps/repairtown.png; do
     [ -e "$prefix/$f" ] || fail "missing $f"
 done
 grep -q '^Exec=repairtown$' "$prefix/share/applications/repairtown.desktop" || fail "desktop entry has no Exec"

@@ -179,6 +179,8 @@ void SavePending() {
 }
 
 void DrawFrame() {
+    // In the background the system has taken the drawing context away until the game is back.
+    if (R().windowed && R().inBackground) return;
     Render();
     SavePending();
     if (R().windowed) SDL_RenderPresent(R().renderer);
