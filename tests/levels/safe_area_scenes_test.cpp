@@ -7,11 +7,13 @@
 #include <string>
 
 #include "engine/driver.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widget.h"
+#include "shell/scene_catalogue.h"
 #include "tests/support/fresh_run.h"
 
 using namespace rt;
@@ -44,10 +46,16 @@ TEST(SafeAreaScenes, CornerButtonsAndTextsStayInsideTheSafeArea) {
                           {1280, 720, {80, 0, 0, 30}, "phone 16:9"},
                           {2340, 1080, {130, 0, 40, 60}, "phone 19.5:9"},
                           {2520, 1080, {0, 0, 140, 60}, "phone 21:9 turned over"}};
-    const char* scenes[] = {"1. Main Menu Scene", "2. Selection Scene", "3. Factory Rescue Scene",
-                            "4. Amusement Lawn Scene", "5. Amusement Castle Scene"};
+    // Every numbered scene that has been built.
+    ResetRunState();
+    std::vector<std::string> scenes;
+    for (int n = 0; n < 18; ++n) {
+        std::string name = SceneCatalogue::NameOf(n);
+        if (!name.empty() && !SceneLoader::FileForScene(name).empty()) scenes.push_back(name);
+    }
+    ASSERT_GE(scenes.size(), 5u);
     for (const Case& c : cases) {
-        for (const char* scene : scenes) {
+        for (const std::string& scene : scenes) {
             SCOPED_TRACE(std::string(c.name) + ", " + scene);
             ResetRunState();
             EngineOptions o;
