@@ -25,10 +25,11 @@ fi
 mkdir -p "$tmp/elsewhere" "$tmp/home"
 cd "$tmp/elsewhere"
 HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data "$prefix/bin/repairtown" --headless --seconds 2 \
-    --screenshot menu.png >run.log 2>&1 || { cat run.log; fail "the installed game failed"; }
+    --screenshot menu.png --dump-state state.json >run.log 2>&1 || { cat run.log; fail "the installed game failed"; }
 grep -q "assets from $prefix/bin/../share/repairtown/assets" run.log || { cat run.log; fail "assets not found beside the binary"; }
 [ "$(head -c 8 menu.png | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "no PNG screenshot"
 [ "$(wc -c <menu.png)" -gt 20000 ] || fail "the screenshot is nearly empty"
+grep -q '"scene": "1. Main Menu Scene"' state.json || fail "the installed game did not open the main menu"
 [ -f "$tmp/home/data/RepairTown/RepairTown/settings.json" ] || fail "no settings in the preference folder"
 [ ! -e settings.json ] || fail "settings written into the working folder"
 echo "installed size: $(du -sk "$prefix" | cut -f1) KiB"
