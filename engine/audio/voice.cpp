@@ -1,7 +1,7 @@
 #include "engine/audio/voice.h"
 
 #include <AL/al.h>
-#include <opus/opusfile.h>
+#include <opusfile.h>
 
 #include <algorithm>
 #include <cstdio>

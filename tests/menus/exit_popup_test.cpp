@@ -1,5 +1,6 @@
 // The exit popup, and the back key and focus loss that stand for a phone's back button and
 // the app going to the background.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
@@ -140,4 +141,17 @@ TEST(ExitPopup, ItsQuestionIsSpokenWhileItShows) {
     EXPECT_EQ(Voice::SpeakingText(), "Do you want to leave the game?");
     run.d.TapWidget("ExitPopup/Panel/NoButton");
     EXPECT_FALSE(Voice::Speaking());
+}
+
+TEST(FocusLoss, GoingToTheBackgroundPausesBehindTheSettingsPopupToo) {
+    MenuRun run;
+    run.OpenMainMenu();
+    run.FinishIntro();
+    SDL_Event e{};
+    e.type = SDL_APP_DIDENTERBACKGROUND;  // through SDL's own queue, as a phone sends it
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    run.d.Step(2);
+    EXPECT_TRUE(SettingsOpen());
+    EXPECT_TRUE(GameManager::gamePaused);
+    EXPECT_EQ(Time::timeScale, 0);
 }
