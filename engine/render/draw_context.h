@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/sprite_cache.h"
 #include "engine/scene/math.h"
 
 struct SDL_Renderer;
@@ -65,6 +66,9 @@ public:
 
     // Drawing calls made this frame (benchmarks, tests).
     int drawCalls = 0;
+
+private:
+    std::vector<SpriteCache::TileTexture> tiles_;
 };
 
 // A world thing that draws itself: sprites, lines, world texts, particle effects.

@@ -33,6 +33,7 @@ struct RenderState {
     int framesDrawn = 0;
     int lastDrawCalls = 0;
     bool drawnOnce = false;
+    int drawnWidth = 0, drawnHeight = 0;  // the screen size of the last drawn frame
     std::vector<std::string> pendingShots;
     std::map<SDL_FingerID, int> fingers;  // finger -> pointer index (0 is the primary one)
 };
@@ -76,6 +77,11 @@ void Render() {
     RenderState& r = R();
     if (!r.renderer) return;
     UpdateScreenSize();
+    if (Screen::width != r.drawnWidth || Screen::height != r.drawnHeight) {
+        if (r.drawnOnce) SpriteCache::ScreenResized();
+        r.drawnWidth = Screen::width;
+        r.drawnHeight = Screen::height;
+    }
     DrawContext ctx;
     ctx.sdl = r.renderer;
     ctx.screenWidth = Screen::width;
@@ -114,7 +120,7 @@ void Render() {
     r.lastDrawCalls = ctx.drawCalls;
     r.framesDrawn++;
     r.drawnOnce = true;
-    SpriteCache::EndFrame();
+    SpriteCache::EndFrame(Screen::width, Screen::height);
     TextRender::EndFrame();
 }
 

@@ -1,0 +1,40 @@
+// The factory and the map on a large screen: no texture wider or taller than a tile, and once a
+// scene is up, nothing on the screen is rasterised again while it stays there (the pulsing
+// buttons included: their sizes are kept within the memory budget).
+#include <gtest/gtest.h>
+
+#include "engine/driver.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_cache.h"
+#include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
+
+using namespace rt;
+
+TEST(SceneTextures, LargeScreenKeepsTilesSmallAndRasterisesOnce) {
+    for (const char* scene : {FactoryPlay::kScene, "2. Selection Scene"}) {
+        SCOPED_TRACE(scene);
+        ResetRunState();
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 2560;
+        o.screenHeight = 1440;
+        Driver d(o);
+        SpriteCache::ResetPeaks();
+        d.LoadScene(scene);
+        d.Seconds(6);  // past the opening moves of the camera
+        for (int i = 0; i < 90; ++i) {
+            d.Step();
+            Renderer::Draw();
+        }
+        size_t rasters = SpriteCache::RasterCount();
+        for (int i = 0; i < 90; ++i) {
+            d.Step();
+            Renderer::Draw();
+        }
+        EXPECT_EQ(SpriteCache::RasterCount(), rasters);
+        EXPECT_LE(SpriteCache::LargestTextureSide(), 2048);
+        EXPECT_GT(SpriteCache::LargestTextureSide(), 1000);  // the level-wide strips are tiled, not shrunk
+        EXPECT_LE(SpriteCache::PeakTexturePixels(), SpriteCache::BudgetPixels(2560, 1440));
+    }
+}
