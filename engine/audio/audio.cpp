@@ -11,6 +11,9 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
@@ -23,6 +26,16 @@
 #include "engine/time/clock.h"
 
 namespace rt {
+
+namespace {
+// The synthesis threads' scratch buffers go back to the system instead of staying in the
+// allocator's per-thread arenas for the rest of the run.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
 
 namespace {
 
@@ -134,7 +147,7 @@ void LoadBank(bool synthesiseNow) {
     if (pending.clips.empty()) return;
     auto start = std::chrono::steady_clock::now();
     try {
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         std::vector<std::vector<float>> samples = synth::SynthesizeAll(pending, threads);
         double seconds = 0;
         for (size_t i = 0; i < pending.clips.size(); ++i) {
@@ -143,6 +156,9 @@ void LoadBank(bool synthesiseNow) {
             e.ready = true;
             seconds += static_cast<double>(e.pcm.size()) / synth::kSampleRate;
         }
+        samples.clear();
+        samples.shrink_to_fit();
+        ReleaseFreedMemory();
         S().synthesisMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::ostringstream msg;
