@@ -148,16 +148,24 @@ void LoadBank(bool synthesiseNow) {
     auto start = std::chrono::steady_clock::now();
     try {
         unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        std::vector<std::vector<float>> samples = synth::SynthesizeAll(pending, threads);
+        // A few clips at a time, each kept as 16-bit samples at once: the bank is never held in
+        // floating point all together.
         double seconds = 0;
-        for (size_t i = 0; i < pending.clips.size(); ++i) {
-            ClipEntry& e = c.clips[pending.clips[i].name];
-            e.pcm = synth::ToPcm16(samples[i]);
-            e.ready = true;
-            seconds += static_cast<double>(e.pcm.size()) / synth::kSampleRate;
+        const size_t batch = threads * 2;
+        for (size_t first = 0; first < pending.clips.size(); first += batch) {
+            synth::Bank part;
+            part.file = pending.file;
+            size_t last = std::min(pending.clips.size(), first + batch);
+            part.clips.assign(pending.clips.begin() + static_cast<std::ptrdiff_t>(first),
+                              pending.clips.begin() + static_cast<std::ptrdiff_t>(last));
+            std::vector<std::vector<float>> samples = synth::SynthesizeAll(part, threads);
+            for (size_t i = 0; i < part.clips.size(); ++i) {
+                ClipEntry& e = c.clips[part.clips[i].name];
+                e.pcm = synth::ToPcm16(samples[i]);
+                e.ready = true;
+                seconds += static_cast<double>(e.pcm.size()) / synth::kSampleRate;
+            }
         }
-        samples.clear();
-        samples.shrink_to_fit();
         ReleaseFreedMemory();
         S().synthesisMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

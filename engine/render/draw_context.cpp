@@ -123,11 +123,14 @@ bool DrawMapped(DrawContext& ctx, SDL_Texture* texture, const ScreenQuad& q, Col
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         ++ctx.drawCalls;
+        if (DrawContext::recording) DrawContext::recording->push_back({texture, false, {}, {}, 0, {}, 0, c, {v, v + 4}, {idx, idx + 6}});
         return SDL_RenderGeometry(ctx.sdl, texture, v, 4, idx, 6) == 0;
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     ++ctx.drawCalls;
+    if (DrawContext::recording)
+        DrawContext::recording->push_back({texture, cropped, src, dst, -q.angle, pivot, flip, c});
     if (q.angle == 0 && flip == 0) return SDL_RenderCopyF(ctx.sdl, texture, cropped ? &src : nullptr, &dst) == 0;
     return SDL_RenderCopyExF(ctx.sdl, texture, cropped ? &src : nullptr, &dst, -q.angle, &pivot,
                              static_cast<SDL_RendererFlip>(flip)) == 0;
@@ -168,11 +171,17 @@ bool DrawContext::DrawTextureQuad(SDL_Texture* texture, const ScreenQuad& q, Col
 
 bool DrawContext::DrawSpriteQuad(const std::string& sprite, const ScreenQuad& q, Color tint) {
     if (sprite.empty() || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
-    if (!sdl || q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
+    if ((!sdl && !looking) || q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
     if (OffScreen(*this, q)) return false;
     int w = std::max(1, static_cast<int>(std::lround(q.size.x)));
     int h = std::max(1, static_cast<int>(std::lround(q.size.y)));
     int side = SpriteCache::TileSide();
+    if (looking) {
+        SpriteCache::UvRect near;
+        if (w > side || h > side) near = ShownPart(*this, q, 0.5f * std::max(screenWidth, screenHeight));
+        looking->push_back({sprite, w, h, near});
+        return true;
+    }
     if (w <= side && h <= side) return DrawTextureQuad(SpriteCache::Get(sprite, w, h), q, tint);
     // A large picture: the tiles on the screen, keeping those within half a screen of it.
     SpriteCache::UvRect shown = ShownPart(*this, q, 1);
@@ -205,6 +214,7 @@ void DrawContext::FillQuad(const ScreenQuad& q, Color color) {
     for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, c, {0, 0}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     ++drawCalls;
+    if (recording) recording->push_back({nullptr, false, {}, {}, 0, {}, 0, c, {v, v + 4}, {idx, idx + 6}});
     SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
 }
 
@@ -222,6 +232,7 @@ void DrawContext::FillPolygon(const std::vector<Vec2>& pts, const std::vector<Co
         idx.push_back(static_cast<int>(i + 1));
     }
     ++drawCalls;
+    if (recording) recording->push_back({nullptr, false, {}, {}, 0, {}, 0, {}, v, idx});
     SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 

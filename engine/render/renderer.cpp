@@ -15,6 +15,7 @@
 #include "engine/render/draw_context.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/text_render.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -212,6 +213,7 @@ void StartModule(const EngineOptions& o) {
     h.wantsDraw = [] { return !R().pendingShots.empty(); };
     h.screenshotNow = [](const std::string& path) { return Renderer::SaveScreenshot(path); };
     if (R().windowed) h.beforeFrame.push_back([] { Renderer::PumpEvents(); });
+    SceneManager::SceneLoadedHooks().push_back([] { SpriteCache::SceneChanged(); });
 }
 
 void StopModule() { Renderer::Stop(); }
@@ -329,6 +331,33 @@ Pixel Renderer::ReadPixel(int x, int y) {
         p.b = static_cast<uint8_t>(v);
     }
     return p;
+}
+
+std::vector<PictureRequest> Renderer::PicturesOf(const std::vector<GameObject*>& roots) {
+    std::vector<PictureRequest> out;
+    DrawContext ctx;
+    ctx.looking = &out;
+    ctx.screenWidth = Screen::width;
+    ctx.screenHeight = Screen::height;
+    // The objects' own camera, as Camera::main would find it once they run.
+    Camera* cam = nullptr;
+    for (GameObject* root : roots)
+        for (Camera* c : root->GetComponentsInChildren<Camera>(false))
+            if (c->enabled() && (!cam || (c->gameObject()->tag == "MainCamera" && cam->gameObject()->tag != "MainCamera")))
+                cam = c;
+    if (cam && cam->orthographicSize > 0) {
+        ctx.hasCamera = true;
+        ctx.cameraCenter = cam->gameObject()->position().xy();
+        ctx.pixelsPerUnit = static_cast<float>(Screen::height) / (2 * cam->orthographicSize);
+        std::vector<Item> items;
+        std::vector<ScreenOverlay*> overlays;
+        for (GameObject* root : roots) CollectDrawables(root, items, overlays);
+        // Sprites only: other drawables may need their start to have run.
+        for (Item& it : items)
+            if (auto* s = dynamic_cast<SpriteRenderer*>(it.drawable)) s->Draw(ctx);
+    }
+    if (lookAtScreenWidgets) lookAtScreenWidgets(ctx, roots);
+    return out;
 }
 
 int Renderer::FramesDrawn() { return R().framesDrawn; }

@@ -184,6 +184,7 @@ struct CacheState {
     std::set<std::string> warned;
     uint64_t frame = 1;
     uint64_t resizedFrame = 0;  // the first frame drawn at a new screen size
+    uint64_t sceneFrame = 0;    // the first frame drawn of a new scene
     size_t rasters = 0;
     size_t texturePixels = 0;
     size_t peakPixels = 0;
@@ -448,6 +449,33 @@ bool SpriteCache::Tiles(const std::string& spritePath, int w, int h, const UvRec
     return true;
 }
 
+bool SpriteCache::Prepare(const std::string& spritePath, int w, int h, const UvRect& near) {
+    CacheState& c = C();
+    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return false;
+    PerFile* pf = Files(spritePath);
+    if (!pf) return false;
+    int side = TileSide();
+    if (w <= side && h <= side) {
+        Entry* e = Find(*pf, w, h, -1, -1);
+        if (!e) e = Make(spritePath, *pf, w, h, -1, -1, {0, 0, w, h});
+        if (e) e->lastUsed = c.frame;
+        return e != nullptr;
+    }
+    Grid g = TileGrid(w, h);
+    for (int row = 0; row < g.rows; ++row)
+        for (int col = 0; col < g.cols; ++col) {
+            SDL_Rect part = g.Tile(col, row);
+            if (part.x + part.w <= near.u0 * w || part.x >= near.u1 * w || part.y + part.h <= near.v0 * h ||
+                part.y >= near.v1 * h)
+                continue;
+            Entry* e = Find(*pf, w, h, col, row);
+            if (!e) e = Make(spritePath, *pf, w, h, col, row, part);
+            if (!e) return false;
+            e->lastUsed = c.frame;
+        }
+    return true;
+}
+
 void SpriteCache::Attach(SDL_Renderer* renderer) {
     CacheState& c = C();
     for (auto& [path, pf] : c.textures)
@@ -463,6 +491,11 @@ void SpriteCache::Attach(SDL_Renderer* renderer) {
     }
 }
 
+void SpriteCache::SceneChanged() {
+    CacheState& c = C();
+    c.sceneFrame = c.frame;
+}
+
 void SpriteCache::ScreenResized() {
     CacheState& c = C();
     c.resizedFrame = c.frame;
@@ -476,7 +509,7 @@ size_t SpriteCache::BudgetPixels(int screenWidth, int screenHeight) {
 
 void SpriteCache::EndFrame(int screenWidth, int screenHeight) {
     CacheState& c = C();
-    bool resized = c.resizedFrame == c.frame;
+    bool resized = c.resizedFrame == c.frame || c.sceneFrame == c.frame;
     size_t budget = BudgetPixels(screenWidth, screenHeight);
     // Textures of the old screen size, tiles away from the view for a second, and above the
     // budget the least recently drawn textures; never one drawn in this frame or the previous one.
@@ -499,6 +532,19 @@ void SpriteCache::EndFrame(int screenWidth, int screenHeight) {
         list.erase(it);
     }
     c.frame++;
+}
+
+bool SpriteCache::Describe(SDL_Texture* texture, std::string& spritePath, int& w, int& h, SDL_Rect& part) {
+    for (auto& [path, pf] : C().textures)
+        for (Entry& e : pf.entries)
+            if (e.texture == texture) {
+                spritePath = path;
+                w = e.w;
+                h = e.h;
+                part = e.col < 0 ? SDL_Rect{0, 0, e.w, e.h} : TileGrid(e.w, e.h).Tile(e.col, e.row);
+                return true;
+            }
+    return false;
 }
 
 size_t SpriteCache::TextureCount() {

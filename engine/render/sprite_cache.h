@@ -60,6 +60,10 @@ public:
     static bool Tiles(const std::string& spritePath, int w, int h, const UvRect& shown, const UvRect& near,
                       std::vector<TileTexture>& out);
 
+    // Makes ahead the textures a later frame will ask for: the picture at exactly w x h, or its
+    // tiles that overlap `near`, and keeps them this frame. Cheap once they exist.
+    static bool Prepare(const std::string& spritePath, int w, int h, const UvRect& near);
+
     // The picture as one texture of at least w x h pixels on the drawing renderer (at most a
     // tile a side: a larger request gets a smaller texture of the same aspect).
     static SDL_Texture* Get(const std::string& spritePath, int w, int h);
@@ -71,6 +75,9 @@ public:
     // Before a frame drawn at a new screen size: every picture is rasterised once at its new size
     // and the textures of the old size are freed after that frame.
     static void ScreenResized();
+    // After a scene load: the textures the new scene's first drawn frame does not use (nor
+    // made ahead for it) are freed after that frame.
+    static void SceneChanged();
     // After each drawn frame: frees tiles away from the view, and the least recently used
     // textures above the memory budget.
     static void EndFrame(int screenWidth, int screenHeight);
@@ -78,6 +85,9 @@ public:
     static inline size_t minBudgetPixels = 16u << 20;  // 64 MB of textures
     static constexpr uint64_t kTileKeepFrames = 60;    // a tile off the view is kept about a second
 
+    // Which picture a texture of the cache shows: its file, the whole picture's pixel size and
+    // the part of it the texture holds. False for other textures.
+    static bool Describe(SDL_Texture* texture, std::string& spritePath, int& w, int& h, SDL_Rect& part);
     static size_t TextureCount();
     static size_t RasterCount();  // rasterisations since start (tests, benchmarks)
     static size_t TexturePixels();

@@ -6,6 +6,8 @@
 #include "engine/driver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "shell/loading_scene.h"
+#include "shell/scene_catalogue.h"
 #include "tests/levels/factory_play.h"
 #include "tests/support/fresh_run.h"
 
@@ -37,4 +39,31 @@ TEST(SceneTextures, LargeScreenKeepsTilesSmallAndRasterisesOnce) {
         EXPECT_GT(SpriteCache::LargestTextureSide(), 1000);  // the level-wide strips are tiled, not shrunk
         EXPECT_LE(SpriteCache::PeakTexturePixels(), SpriteCache::BudgetPixels(2560, 1440));
     }
+}
+
+TEST(SceneTextures, LoadingScreenRasterisesTheNextScenesPicturesAhead) {
+    // The factory's first frame after the loading screen, with and without the pictures made
+    // while the bar filled.
+    size_t firstFrame[2] = {0, 0};
+    for (bool prepare : {false, true}) {
+        SCOPED_TRACE(prepare ? "prepared" : "not prepared");
+        ResetRunState();
+        LoadingScene::prepareHeadless = prepare;
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 1920;
+        o.screenHeight = 1080;
+        Driver d(o);
+        LoadingScene::LoadScene(SceneCatalogue::NumberOf(FactoryPlay::kScene));
+        d.Step();
+        ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
+        Renderer::Draw();
+        ASSERT_TRUE(d.Until([&] { return d.SceneName() == FactoryPlay::kScene; }, 6));
+        size_t before = SpriteCache::RasterCount();
+        Renderer::Draw();
+        firstFrame[prepare] = SpriteCache::RasterCount() - before;
+        LoadingScene::prepareHeadless = false;
+    }
+    EXPECT_GT(firstFrame[0], 20u);
+    EXPECT_LE(firstFrame[1], 2u);
 }
