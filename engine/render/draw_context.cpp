@@ -170,7 +170,14 @@ bool DrawContext::DrawTextureQuad(SDL_Texture* texture, const ScreenQuad& q, Col
 }
 
 bool DrawContext::DrawSpriteQuad(const std::string& sprite, const ScreenQuad& q, Color tint) {
-    if (sprite.empty() || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (sprite.empty() || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (tint.a <= 0.002f) {
+        // Faded out for now (a screen fader between fades): what it had is kept for its return.
+        if (!looking && !OffScreen(*this, q))
+            SpriteCache::Keep(sprite, std::max(1, static_cast<int>(std::lround(q.size.x))),
+                              std::max(1, static_cast<int>(std::lround(q.size.y))));
+        return false;
+    }
     if ((!sdl && !looking) || q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
     if (OffScreen(*this, q)) return false;
     int w = std::max(1, static_cast<int>(std::lround(q.size.x)));

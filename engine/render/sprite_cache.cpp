@@ -476,6 +476,14 @@ bool SpriteCache::Prepare(const std::string& spritePath, int w, int h, const UvR
     return true;
 }
 
+void SpriteCache::Keep(const std::string& spritePath, int w, int h) {
+    CacheState& c = C();
+    auto it = c.textures.find(spritePath);
+    if (it == c.textures.end()) return;
+    for (Entry& e : it->second.entries)
+        if (e.w == w && e.h == h) e.lastUsed = c.frame;
+}
+
 void SpriteCache::Attach(SDL_Renderer* renderer) {
     CacheState& c = C();
     for (auto& [path, pf] : c.textures)

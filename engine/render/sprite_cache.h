@@ -63,6 +63,9 @@ public:
     // Makes ahead the textures a later frame will ask for: the picture at exactly w x h, or its
     // tiles that overlap `near`, and keeps them this frame. Cheap once they exist.
     static bool Prepare(const std::string& spritePath, int w, int h, const UvRect& near);
+    // Keeps what there is of the picture at w x h this frame without making anything (a sprite
+    // faded out for now, that will show again at the same size).
+    static void Keep(const std::string& spritePath, int w, int h);
 
     // The picture as one texture of at least w x h pixels on the drawing renderer (at most a
     // tile a side: a larger request gets a smaller texture of the same aspect).
