@@ -105,7 +105,8 @@ void Render() {
     std::vector<ScreenOverlay*> overlays;
     for (ObjectId id : World::Roots())
         if (GameObject* o = World::Get(id)) CollectDrawables(o, items, overlays);
-    if (ctx.hasCamera) {
+    bool covered = std::any_of(overlays.begin(), overlays.end(), [](const ScreenOverlay* ov) { return ov->Covers(); });
+    if (ctx.hasCamera && !covered) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
@@ -113,7 +114,7 @@ void Render() {
         });
         for (Item& it : items) it.drawable->Draw(ctx);
     }
-    if (Renderer::drawScreenWidgets) Renderer::drawScreenWidgets(ctx);
+    if (Renderer::drawScreenWidgets && !covered) Renderer::drawScreenWidgets(ctx);
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->order < b->order; });
     for (ScreenOverlay* ov : overlays) ov->DrawOverlay(ctx);

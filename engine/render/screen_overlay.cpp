@@ -6,6 +6,7 @@ void ScreenOverlay::Bind(FieldBinder& b) {
     b.Field("sprite", sprite);
     b.Field("color", color);
     b.Field("order", order);
+    b.Field("opaque", opaque);
 }
 
 void ScreenOverlay::DrawOverlay(DrawContext& ctx) {

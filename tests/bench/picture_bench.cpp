@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
                     return info.name ? info.name : "?";
                 }());
 
+    std::printf("memory       %.1f MB at most once the engine has started, before any scene\n", PeakMb());
+
     // First frames of every scene after the loading screen (the busiest, the factory, last).
     std::vector<std::string> scenes;
     for (const std::string& s : rt::SceneLoader::SceneNames())

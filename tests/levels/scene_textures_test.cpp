@@ -8,6 +8,7 @@
 #include "engine/render/sprite_cache.h"
 #include "shell/loading_scene.h"
 #include "shell/scene_catalogue.h"
+#include "shell/screen_fader.h"
 #include "tests/levels/factory_play.h"
 #include "tests/support/fresh_run.h"
 
@@ -59,11 +60,45 @@ TEST(SceneTextures, LoadingScreenRasterisesTheNextScenesPicturesAhead) {
         ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
         Renderer::Draw();
         ASSERT_TRUE(d.Until([&] { return d.SceneName() == FactoryPlay::kScene; }, 6));
+        Renderer::Draw();  // the frame of the load, under the new scene's fader
+        d.Step();
         size_t before = SpriteCache::RasterCount();
-        Renderer::Draw();
+        Renderer::Draw();  // the first frame in view
         firstFrame[prepare] = SpriteCache::RasterCount() - before;
         LoadingScene::prepareHeadless = false;
     }
     EXPECT_GT(firstFrame[0], 20u);
     EXPECT_LE(firstFrame[1], 2u);
+}
+
+TEST(SceneTextures, FirstSceneIsRasterisedBehindTheFader) {
+    // The first frame that shows the game's first scene, with and without the fader holding
+    // while its pictures are made.
+    size_t shown[2] = {0, 0};
+    for (bool prepare : {false, true}) {
+        SCOPED_TRACE(prepare ? "prepared" : "not prepared");
+        ResetRunState();
+        LoadingScene::prepareHeadless = prepare;
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 1920;
+        o.screenHeight = 1080;
+        Driver d(o);
+        d.LoadScene("1. Main Menu Scene");
+        shown[prepare] = 999;
+        for (int i = 0; i < 200; ++i) {
+            d.Step();
+            size_t before = SpriteCache::RasterCount();
+            Renderer::Draw();
+            ScreenFader* fader = ScreenFader::instance.get();
+            ASSERT_NE(fader, nullptr);
+            if (fader->a < 1) {
+                shown[prepare] = SpriteCache::RasterCount() - before;
+                break;
+            }
+        }
+        LoadingScene::prepareHeadless = false;
+    }
+    EXPECT_GT(shown[0], 5u);
+    EXPECT_EQ(shown[1], 0u);
 }
