@@ -113,6 +113,14 @@ TEST_P(LevelTexts, TaskAndCheerTextsFitTwoBalancedLinesClearOfTheCornerButtons) 
         d.LoadScene(name);
         for (LevelScript* level : World::FindAll<LevelScript>(true)) {
             std::vector<std::pair<std::string, Rect>> buttons = Buttons();
+            if (GameObject* label = level->textObject.get(); label && level->frame.textForm == LevelScript::TextForm::Single) {
+                // A single-text level shows the text its label holds in the scene.
+                Text* t = label->GetComponent<Text>();
+                if (t && !t->text.empty()) {
+                    CheckText(label, t->text, buttons);
+                    ++texts;
+                }
+            }
             if (GameObject* label = level->textObject.get())
                 for (const auto& list : level->textToShowForTask)
                     for (const std::string& text : list) {
