@@ -1,8 +1,8 @@
 // Pictures on a phone-sized budget, in one run at one screen size, headless or in a window:
 //   - CPU per drawn frame of the factory level, next to a bare SDL loop that makes the same
 //     texture copies with the same renderer and textures;
-//   - update plus physics of a frame of the factory level (no drawing);
-//   - the first frame of every scene after the loading screen, next to an ordinary frame;
+//   - for every scene after the loading screen: the frame of the load (under the scene's fader),
+//     the first frame in view, an ordinary frame, and update plus physics (no drawing);
 //   - the hitch of a window resize (the frame after it; windows only);
 //   - peak memory of the game and of a bare SDL program that rasterises and draws the same
 //     sprites at the same sizes (run as a child process of this one).
@@ -179,21 +179,41 @@ void Frame() {
     if (!rt::Renderer::windowed()) rt::Renderer::Draw();
 }
 
-// Opens the scene through the loading screen, and times its first frame and then an ordinary one.
-bool FirstFrame(const std::string& scene, double& firstMs, double& ordinaryMs, size_t& rasters) {
+double UpdateMs() {
+    auto& hooks = rt::Engine::hooks();
+    auto draw = hooks.draw;
+    hooks.draw = nullptr;
+    double ms = FrameMs([] { rt::Engine::Frame(1.0f / 60.0f); }, 15);
+    hooks.draw = draw;
+    return ms;
+}
+
+struct SceneFigures {
+    double loadFrame = 0;  // the frame that ends with the load (drawn under the new scene's fader)
+    double firstInView = 0;
+    double ordinary = 0;
+    double update = 0;  // update plus physics, no drawing
+    size_t rasters = 0;  // pictures rasterised by those two frames
+};
+
+// Opens the scene through the loading screen and times its first frames, then ordinary ones.
+bool FirstFrame(const std::string& scene, SceneFigures& f) {
     int number = SceneCatalogue::NumberOf(scene);
     if (number < 0) return false;
     LoadingScene::LoadScene(number);
     for (int i = 0; i < 600 && rt::SceneManager::ActiveSceneName() != LoadingScene::kSceneName; ++i) Frame();
     for (int i = 0; i < 600; ++i) {
-        // The frame that ends with the load draws the new scene: its cost is the first frame's.
         double t = ThreadMs();
         size_t before = rt::SpriteCache::RasterCount();
         Frame();
         if (rt::SceneManager::ActiveSceneName() == scene) {
-            firstMs = ThreadMs() - t;
-            rasters = rt::SpriteCache::RasterCount() - before;
-            ordinaryMs = FrameMs(Frame, 30);
+            f.loadFrame = ThreadMs() - t;
+            t = ThreadMs();
+            Frame();
+            f.firstInView = ThreadMs() - t;
+            f.rasters = rt::SpriteCache::RasterCount() - before;
+            f.ordinary = FrameMs(Frame, 15);
+            f.update = UpdateMs();
             return true;
         }
     }
@@ -229,15 +249,23 @@ int main(int argc, char** argv) {
         if (s != LoadingScene::kSceneName && SceneCatalogue::NumberOf(s) >= 0) scenes.push_back(s);
     std::string factory = "3. Factory Rescue Scene";
     std::stable_partition(scenes.begin(), scenes.end(), [&](const std::string& s) { return s != factory; });
+    double busiest = 0;
+    std::string busiestScene;
     for (const std::string& s : scenes) {
-        double first = 0, ordinary = 0;
-        size_t rasters = 0;
-        if (FirstFrame(s, first, ordinary, rasters))
-            std::printf("first frame  %-28s %7.2f ms (ordinary %5.2f ms, %zu pictures rasterised)\n", s.c_str(), first,
-                        ordinary, rasters);
-        else
-            std::printf("first frame  %-28s not reached\n", s.c_str());
+        SceneFigures f;
+        if (!FirstFrame(s, f)) {
+            std::printf("scene        %-32s not reached\n", s.c_str());
+            continue;
+        }
+        std::printf("scene        %-32s load frame %6.2f ms, first in view %6.2f ms, ordinary %6.2f ms, "
+                    "%zu rasterised; update+physics %.3f ms (%zu objects)\n",
+                    s.c_str(), f.loadFrame, f.firstInView, f.ordinary, f.rasters, f.update, rt::World::ObjectCount());
+        if (f.update > busiest) {
+            busiest = f.update;
+            busiestScene = s;
+        }
     }
+    std::printf("update+physics, busiest scene: %s %.3f ms a frame\n", busiestScene.c_str(), busiest);
     for (int i = 0; i < 120; ++i) Frame();
 
     // Drawing, next to the bare loop making the same copies; update plus physics alone.
@@ -255,12 +283,6 @@ int main(int argc, char** argv) {
         120);
     std::printf("drawing      engine %.2f ms, bare loop %.2f ms a frame (ratio %.2f), %zu copies, %zu rasterised\n",
                 engineMs, bareMs, engineMs / std::max(bareMs, 1e-6), copies.size(), rt::SpriteCache::RasterCount() - rasters);
-    auto& hooks = rt::Engine::hooks();
-    auto draw = hooks.draw;
-    hooks.draw = nullptr;
-    double updateMs = FrameMs([] { rt::Engine::Frame(1.0f / 60.0f); }, 300);
-    hooks.draw = draw;
-    std::printf("update+physics %.3f ms a frame (%zu objects)\n", updateMs, rt::World::ObjectCount());
     std::printf("textures     %.1f MB now, %.1f MB at most, largest side %d px (budget %.1f MB)\n",
                 rt::SpriteCache::TexturePixels() * 4 / 1048576.0, rt::SpriteCache::PeakTexturePixels() * 4 / 1048576.0,
                 rt::SpriteCache::LargestTextureSide(),
