@@ -1,6 +1,7 @@
 #pragma once
 // The screen fader of a scene: a full-screen picture over everything, which clears when the
 // scene opens (opacity 1 -> 0 in 1.25 s) and covers the screen again before the scene is left.
+// It runs on scaled time, except that clearing goes on while time is stopped by a popup.
 // While it covers the screen at the opening (the game's first scene, which no loading screen
 // readied), it holds until the scene's pictures are rasterised, a few milliseconds a frame
 // (at most kMaxHoldSeconds), so that the scene's first frame in view costs no more than another.
