@@ -164,3 +164,32 @@ TEST_F(LighthouseTest, TheLoadedToolDroppedOnNoCrackGoesBackAndTheCrackHintsHide
     EXPECT_FALSE(level->moveTool);
     EXPECT_FALSE(level->stop);
 }
+
+TEST_F(LighthouseTest, WhilePausedARubbingToolKeepsItsSoundAndFillsNothing) {
+    ToTheFirstCrack();
+    ObjectRef crack = level->crackArea.front();
+    Vec2 grip = LighthousePlay::At(play.Tool());
+    d.PointerDown(grip);
+    for (int f = 1; f <= 6; ++f) d.PointerMove({grip.x, grip.y - 0.05f * f});
+    ASSERT_TRUE(SoundManager::instance->loopSource->isPlaying());
+    float alpha = play.PatchAlpha(crack);
+    GameManager::gamePaused = true;
+    Time::timeScale = 0;
+    for (int f = 1; f <= 20; ++f) d.PointerMove({grip.x, grip.y - 0.3f - 0.02f * f});
+    EXPECT_TRUE(SoundManager::instance->loopSource->isPlaying());
+    EXPECT_EQ(play.PatchAlpha(crack), alpha);
+    GameManager::gamePaused = false;
+    Time::timeScale = 1;
+    d.PointerUp();
+}
+
+TEST_F(LighthouseTest, EveryThingToTouchIsAtLeast140CanvasUnitsEachWay) {
+    // At the usual camera a world unit is 100 canvas units. (The popup opens for its own task.)
+    level->cementMakingPopUp->SetActive(true);
+    for (const ObjectRef* o : {&level->shovel, &level->waterCan, &level->cementTool}) {
+        SCOPED_TRACE((*o)->name);
+        Vec2 size = ColliderBounds(o->get()).Size();
+        EXPECT_GE(size.x, 1.4f);
+        EXPECT_GE(size.y, 1.4f);
+    }
+}
