@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/monkey.h"
 #include "app/replay.h"
 #include "engine/audio/audio.h"
 #include "engine/driver.h"
@@ -34,6 +35,7 @@ struct Options {
     float screenshotEvery = 0;
     bool checkContent = false;
     bool defaultSettings = true;
+    long monkey = -1;  // the monkey's seed; random play headless, settings in memory
 };
 
 const char* kUsage =
@@ -54,7 +56,8 @@ const char* kUsage =
     "  --dump-state FILE       stored settings and every object as JSON at the end\n"
     "  --wave FILE             write what was played to a WAV file\n"
     "  --assets DIR            assets folder\n"
-    "  --check-content         load every scene and prefab file and report faults\n";
+    "  --check-content         load every scene and prefab file and report faults\n"
+    "  --monkey SEED           random play for --seconds; reports a stuck game and how to replay it\n";
 
 [[noreturn]] void BadArgs(const std::string& why) {
     std::fprintf(stderr, "repairtown: %s\n%s", why.c_str(), kUsage);
@@ -119,11 +122,22 @@ Options Parse(int argc, char** argv) {
             o.screenshotDir = need(i, a);
         } else if (a == "--dump-state") o.dumpState = need(i, a);
         else if (a == "--wave") o.wave = need(i, a);
+        else if (a == "--monkey") {
+            std::string v = need(i, a);
+            if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos)
+                BadArgs("--monkey needs a whole number (the seed)");
+            o.monkey = std::atol(v.c_str());
+        }
         else if (a == "--assets") o.engine.assetRoot = need(i, a);
         else if (a == "--help" || a == "-h") {
             std::printf("%s", kUsage);
             std::exit(0);
         } else BadArgs("unknown option '" + a + "'");
+    }
+    if (o.monkey >= 0) {
+        if (!o.replay.empty()) BadArgs("--monkey plays by itself: no --replay with it");
+        o.engine.headless = true;
+        o.defaultSettings = false;  // in memory unless --settings names a file
     }
     if (o.defaultSettings && !o.checkContent) o.engine.settingsPath = rt::Settings::DefaultPath();
     if (o.checkContent) o.engine.headless = true;
@@ -223,6 +237,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    int rc = 0;
     int shots = 0;
     double nextShot = 0;
     auto afterFrame = [&] {
@@ -237,7 +252,8 @@ int main(int argc, char** argv) {
 
     if (o.engine.headless) {
         float seconds = o.seconds >= 0 ? o.seconds : 10.0f;
-        RunWithReplay(driver, events, seconds, afterFrame);
+        if (o.monkey >= 0) rc = MonkeyMain(driver, o.monkey, seconds, argc, argv, afterFrame);
+        else RunWithReplay(driver, events, seconds, afterFrame);
     } else {
         // Real time: one frame per display refresh, frame time measured.
         uint64_t last = SDL_GetPerformanceCounter();
@@ -258,7 +274,6 @@ int main(int argc, char** argv) {
             if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
         }
     }
-    int rc = 0;
     if (!o.screenshot.empty() && !Screenshot(o.screenshot)) rc = 1;
     if (!o.dumpState.empty()) DumpState(o.dumpState);
     return rc;
