@@ -193,3 +193,30 @@ TEST_F(LighthouseTest, EveryThingToTouchIsAtLeast140CanvasUnitsEachWay) {
         EXPECT_GE(size.y, 1.4f);
     }
 }
+
+TEST_F(LighthouseTest, TheWateringCanGoesBackToWhereItWasTakenBeforeItLeavesThePopup) {
+    ASSERT_TRUE(play.LiftTrees());
+    ASSERT_TRUE(d.Until([&] { return level->useShovel && !level->stop; }, 40));
+    while (!level->itemsToPut.empty()) {
+        size_t before = level->itemsToPut.size();
+        GameObject* shovel = level->shovel.get();
+        play.DragOnto(shovel, shovel->GetChild(0), level->itemsToPut.front().get());
+        ASSERT_TRUE(d.Until([&] { return level->pourItem && !level->stop; }, 20));
+        play.DragOnto(shovel, shovel->GetChild(0), play.Mouth());
+        ASSERT_TRUE(d.Until([&] { return level->itemsToPut.size() < before && !level->stop; }, 20));
+    }
+    ASSERT_TRUE(d.Until([&] { return level->useWaterCan && !level->stop; }, 20));
+    GameObject* can = level->waterCan.get();
+    Vec3 taken = can->position();
+    play.DragOnto(can, can, play.Mouth());
+    ASSERT_TRUE(level->stop);
+    bool backWhereTaken = false;
+    ASSERT_TRUE(d.Until([&] {
+        Vec3 p = can->position();
+        // During the pouring sequence, after the can had left the spot for the mixer.
+        backWhereTaken = backWhereTaken || (level->stop && std::abs(p.x - taken.x) < 1e-3f && std::abs(p.y - taken.y) < 1e-3f);
+        return !level->useWaterCan;
+    }, 20));
+    EXPECT_TRUE(backWhereTaken);
+    EXPECT_FLOAT_EQ(can->localPosition().x, 20);  // then out of the popup
+}
