@@ -58,11 +58,12 @@ const TapCase kCases[] = {
      1, 0, 1, 14},
     {"BackButtonReturnsToTheSceneThatOpenedIt", true, [](Driver& d) { d.TapWidget("Canvas/BackButton"); }, 0, 0, 1,
      0},
-    {"LockedItemShakesItsLockAndStays", true, [](Driver& d) { d.Tap(Item(d, 2)); d.Tap(Item(d, 3)); }, 0, 2, 0, -1},
+    {"FishBowlItemOpensTheFishBowl", true, [](Driver& d) { d.Tap(Item(d, 2)); }, 1, 0, 1, 15},
+    {"LockedItemShakesItsLockAndStays", true, [](Driver& d) { d.Tap(Item(d, 3)); d.Tap(Item(d, 3)); }, 0, 2, 0, -1},
     {"SoundOffOnEntryKeepsEffectsOffWhenSwitchedOnInThePopup", false,
      [](Driver& d) {
          OpenPopupAndSwitchSoundOn(d);
-         d.Tap(Item(d, 2));
+         d.Tap(Item(d, 3));
          d.Tap(Item(d, 1));
      },
      0, 0, 1, 14},
@@ -106,7 +107,7 @@ TEST_P(SelectionTaps, HeardCountedAndOpened) {
         EXPECT_EQ(d.SceneName(), kSelection);
         // Not a dead end: the hint still points at the minigame that can be played, and it opens.
         EXPECT_TRUE(d.Find("Hint")->activeInHierarchy());
-        EXPECT_FLOAT_EQ(d.Find("Items/Minigame2/Lock")->localRotation(), 0);
+        EXPECT_FLOAT_EQ(d.Find("Items/Minigame3/Lock")->localRotation(), 0);
         d.Tap(Item(d, 1));
         EXPECT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4));
         EXPECT_EQ(LoadingScene::SceneNumber, 14);
