@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/fx/particle_system.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -23,6 +24,15 @@ void SetActive(GameObject* o, bool on) {
 void PlayPS(const ObjectRef& effect, bool on) {
     if (GameObject* e = effect.get())
         if (auto* ps = e->GetComponent<ParticleSystem>()) on ? ps->Play() : ps->Stop();
+}
+
+// Where a thing waiting at the side of the bowl stands: `x` on a wide screen, nearer the middle
+// on a narrow one, so that it stays `margin` inside the view.
+float AtSide(float x, float margin) {
+    Camera* cam = Camera::main();
+    if (!cam) return x;
+    const float centre = cam->gameObject()->position().x, half = cam->HalfWidth();
+    return x < centre ? std::max(x, centre - half + margin) : std::min(x, centre + half - margin);
 }
 
 GameObject* FirstChild(const GameObject* o) { return o && o->childCount() > 0 ? o->GetChild(0) : nullptr; }
@@ -112,8 +122,8 @@ void Minigame2Script::Start() {
 void Minigame2Script::EnableTask() {
     StartRoutine([](Minigame2Script* self) -> Routine {
         float t = GameManager::gameSpeed;
-        if (GameObject* n = self->net.get()) Tween::Move(n, Vec3(-5.9f, n->position().y, 0), t);
-        if (GameObject* b = self->basket.get()) co_await Tween::Move(b, Vec3(-6.09f, b->position().y, 0), t);
+        if (GameObject* n = self->net.get()) Tween::Move(n, Vec3(AtSide(-5.9f, 1.6f), n->position().y, 0), t);
+        if (GameObject* b = self->basket.get()) co_await Tween::Move(b, Vec3(AtSide(-6.09f, 1.4f), b->position().y, 0), t);
         SetAnimatorEnabled(self->net.get(), true);
         self->stop = false;
         self->useNet = true;
@@ -372,7 +382,7 @@ Routine Minigame2Script::DrainWater() {
 
 Routine Minigame2Script::CloseDrain() {
     GameObject* p = waterPipe.get();
-    if (p) co_await Tween::Move(p, Vec3(6.34f, p->position().y, 0), GameManager::gameSpeed);
+    if (p) co_await Tween::Move(p, Vec3(AtSide(6.34f, 1.5f), p->position().y, 0), GameManager::gameSpeed);
     SetAnimatorEnabled(waterPipe.get(), true);
     usePipe = true;
     stop = false;
@@ -411,7 +421,7 @@ Routine Minigame2Script::FillBowl() {
 
 Routine Minigame2Script::NewFishIn() {
     GameObject* f = newFishes.empty() ? nullptr : newFishes.front().get();
-    if (f) co_await Tween::Move(f, Vec3(5.65f, f->position().y, 0), GameManager::gameSpeed);
+    if (f) co_await Tween::Move(f, Vec3(AtSide(5.65f, 1.1f), f->position().y, 0), GameManager::gameSpeed);
     if (!newFishes.empty()) SetAnimatorEnabled(newFishes.front().get(), true);
     putFishBack = true;
     stop = false;
