@@ -3,6 +3,7 @@
 // back button half-way.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "tests/minigames/fish_bowl_play.h"
@@ -22,6 +23,15 @@ protected:
     std::string shot = std::string("fishbowl-") + GetParam().name + "-";
 };
 
+// What waits at the side of the bowl for the child stands whole inside the view.
+void ExpectInView(const GameObject* o) {
+    Camera* cam = Camera::main();
+    const float half = cam->HalfWidth(), x = cam->gameObject()->position().x;
+    Bounds b = ColliderBounds(o);
+    EXPECT_GE(b.min.x, x - half) << o->Path();
+    EXPECT_LE(b.max.x, x + half) << o->Path();
+}
+
 std::string SpriteOf(const ObjectRef& o) { return o->GetComponent<SpriteRenderer>()->sprite.path; }
 
 }  // namespace
@@ -35,6 +45,8 @@ TEST_P(FishBowlPlaythrough, CleansAndRestocksTheBowlThenTheNextButtonOpensTheSel
     ASSERT_TRUE(d.Until([&] { return m->useNet && !m->stop; }, 20));
     d.Seconds(0.5f);
     play.Shot(shot + "2-net");
+    ExpectInView(m->net.get());
+    ExpectInView(m->basketCollider.get());
     const size_t fishCount = m->fishes.size();
 
     ASSERT_TRUE(play.DragOnto(m->net.get(), m->waterBowlCollider.get()));
@@ -59,6 +71,7 @@ TEST_P(FishBowlPlaythrough, CleansAndRestocksTheBowlThenTheNextButtonOpensTheSel
     ASSERT_TRUE(play.TapDoor(m->doorOpen.get()));
     ASSERT_TRUE(d.Until([&] { return m->usePipe && !m->stop; }, 10));
     play.Shot(shot + "9-pipe");
+    ExpectInView(m->waterPipe.get());
 
     ASSERT_TRUE(play.DragOnto(m->waterPipe.get(), m->waterBowlCollider.get()));
     d.Seconds(1.5f);
@@ -66,6 +79,7 @@ TEST_P(FishBowlPlaythrough, CleansAndRestocksTheBowlThenTheNextButtonOpensTheSel
     ASSERT_TRUE(d.Until([&] { return m->putFishBack && !m->stop; }, 20));
     EXPECT_FLOAT_EQ(m->WaterHeight(), m->maxY);
     play.Shot(shot + "11-new-fish");
+    ExpectInView(m->newFishes.front().get());
     ASSERT_TRUE(play.Restock());
     ASSERT_TRUE(play.WaitForNextButton());
     d.Seconds(0.5f);
