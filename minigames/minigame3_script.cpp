@@ -58,6 +58,8 @@ void Minigame3Script::Bind(FieldBinder& b) {
     b.Field("chickSound", chickSound);
     b.Field("jumpPS", jumpPS);
     b.Field("tapIndicator", tapIndicator);
+    b.Field("firstObstacle", firstObstacle);
+    b.Field("hintDistance", hintDistance);
     b.Method("Delay1", [this] { Delay1(); });
     b.Method("Delay2", [this] { Delay2(); });
     b.Method("BackButtonPressedBefore", [this] { BackButtonPressedBefore(); });
@@ -74,7 +76,7 @@ void Minigame3Script::Start() {
     firstTime = true;
     isJumping = isGrounded = jump = false;
     candyCount = heartCount = cupcakeCount = 0;
-    knockedOut = reachedEnd = leaving = false;
+    knockedOut = reachedEnd = leaving = hasJumped = false;
     taskCount = 0;
     SetCameraRelatedSettings();
     Vec3 cam = Self()->position();
@@ -151,6 +153,7 @@ void Minigame3Script::Update() {
             PlayEffectAt(jumpPS, f);
             jump = false;
             isJumping = true;
+            hasJumped = true;
         }
         if (isJumping) {
             SetSwitch("isJumping", true);
@@ -168,6 +171,10 @@ void Minigame3Script::Update() {
         } else {
             SetSwitch("isOnGround", false);
         }
+    }
+    if (GameObject* o = firstObstacle.get(); o && !stopMove) {
+        const float ahead = o->position().x - c->position().x;
+        SetActive(tapIndicator, !hasJumped && ahead > 0 && ahead < hintDistance);
     }
     if (moveCamera) {
         Vec3 cam = Self()->position();
@@ -225,6 +232,7 @@ void Minigame3Script::Lose(const char* delayedCall) {
     knockedOut = true;
     StopRunner();
     SetActive(backButtonBefore, false);
+    SetActive(tapIndicator, false);
     GameObject* c = currentCharacter.get();
     if (GameObject* dead = deadCharacter.get(); dead && c) {
         dead->SetPosition(c->position());

@@ -35,8 +35,11 @@ public:
     rt::ObjectRef maxBGPosition, bgTransform;
     rt::ClipRef chickSound;
     rt::ObjectRef jumpPS;
-    // Also in this scene: a hand on the screen while it waits for the starting tap.
+    // Also in this scene: a hand on the screen while it waits for the starting tap, and again
+    // as the runner nears `firstObstacle` until the child has jumped once.
     rt::ObjectRef tapIndicator;
+    rt::ObjectRef firstObstacle;
+    float hintDistance = 3.5f;
 
     // Run state.
     int candyCount = 0, heartCount = 0, cupcakeCount = 0;
@@ -82,5 +85,5 @@ private:
     rt::Rigidbody2D* Body() const;
     void SetSwitch(const char* name, bool on);
 
-    bool knockedOut = false, reachedEnd = false, leaving = false;
+    bool knockedOut = false, reachedEnd = false, leaving = false, hasJumped = false;
 };

@@ -103,3 +103,15 @@ TEST_F(RunnerRules, TheDeadlyFloorKnocksTheRunnerOutAndEveryLossAsksForAnAdvert)
     EXPECT_EQ(ads.calls.back(), "ShowInterstitial");
     EXPECT_TRUE(d.Until([&] { return m->losePopUp->activeSelf(); }, 1.2f));
 }
+
+TEST_F(RunnerRules, TheHandComesBackBeforeTheFirstGearUntilTheChildHasJumped) {
+    GameObject* hand = m->tapIndicator.get();
+    EXPECT_FALSE(hand->activeSelf());  // gone with the starting tap
+    const float gear = m->firstObstacle->position().x;
+    ASSERT_TRUE(d.Until([&] { return gear - RunnerPlay::Runner()->position().x < m->hintDistance; }, 5));
+    d.Step();
+    EXPECT_TRUE(hand->activeSelf());
+    play.TapScreen();
+    d.Step();
+    EXPECT_FALSE(hand->activeSelf());
+}
