@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "shell/game_manager.h"
 #include "shell/scene_change.h"
+#include "shell/sound_manager.h"
 
 using namespace rt;
 
@@ -103,12 +104,14 @@ void Minigame2Script::Start() {
     stop = true;
     useNet = putFish = closeDoor = openDoor = usePipe = putFishBack = false;
     leaving = false;
+    musicHushed = false;
     if (GameObject* w = water.get())
         if (auto* sr = w->GetComponent<SpriteRenderer>()) {
             // The height is set from here on: draw the picture at an explicit size.
             sr->SetSize(sr->DrawnSize());
             maxY = sr->size.y;
         }
+    SetBackgroundMusicVolume(0);  // the minigame plays its own music
     tempFishes = fishes;
     // A released object's hints keep their layer.
     indicators.clear();
@@ -153,6 +156,12 @@ void Minigame2Script::StepDone(const GameObject* at) {
 // ---- hints -----------------------------------------------------------------------------------
 
 void Minigame2Script::ContinuousWork() {
+    // The settings popup starts after this script and sets the menu music by its switch: hush it
+    // once more on the first frame.
+    if (!musicHushed) {
+        SetBackgroundMusicVolume(0);
+        musicHushed = true;
+    }
     const bool waiting = !stop && !selectedItem && !leaving;
     SetActive(netIndicator.get(), waiting && useNet);
     SetActive(pipeIndicator.get(), waiting && usePipe);

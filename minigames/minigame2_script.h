@@ -80,4 +80,5 @@ private:
     void StepDone(const rt::GameObject* at);
 
     bool leaving = false;
+    bool musicHushed = false;
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/ui.h"
 #include "shell/game_manager.h"
 #include "shell/scene_change.h"
+#include "shell/sound_manager.h"
 #include "shell/screen_fader.h"
 
 using namespace rt;
@@ -77,7 +78,9 @@ void Minigame3Script::Start() {
     isJumping = isGrounded = jump = false;
     candyCount = heartCount = cupcakeCount = 0;
     knockedOut = reachedEnd = leaving = hasJumped = false;
+    musicHushed = false;
     taskCount = 0;
+    SetBackgroundMusicVolume(0);  // the minigame plays its own music
     SetCameraRelatedSettings();
     Vec3 cam = Self()->position();
     Self()->SetPosition(Vec3(minimum_CameraX, cam.y, -10));
@@ -126,6 +129,12 @@ void Minigame3Script::SetSwitch(const char* name, bool on) {
 // ---- the run ---------------------------------------------------------------------------------
 
 void Minigame3Script::Update() {
+    // The settings popup starts after this script and sets the menu music by its switch: hush it
+    // once more on the first frame.
+    if (!musicHushed) {
+        SetBackgroundMusicVolume(0);
+        musicHushed = true;
+    }
     if (GameManager::gamePaused || !startGame) return;
     if (Input::GetMouseButtonDown(0))
         OnTouchBegin();

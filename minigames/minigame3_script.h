@@ -85,5 +85,5 @@ private:
     rt::Rigidbody2D* Body() const;
     void SetSwitch(const char* name, bool on);
 
-    bool knockedOut = false, reachedEnd = false, leaving = false, hasJumped = false;
+    bool knockedOut = false, reachedEnd = false, leaving = false, hasJumped = false, musicHushed = false;
 };
