@@ -1,5 +1,5 @@
-// The menus' music, which comes along from the main menu, falls silent in the fish bowl and the
-// runner while the minigame's own music plays.
+// The menus' music, which comes along from the main menu, falls silent in every minigame while
+// the minigame's own music plays.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
@@ -38,5 +38,6 @@ TEST_P(MinigameMusic, TheMenuMusicIsSilentAndTheMinigamesOwnPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Minigames, MinigameMusic,
-                         ::testing::Values("16. Minigame 2 Scene", "17. Minigame 3 Scene"),
-                         [](const auto& info) { return std::to_string(info.index + 2); });
+                         ::testing::Values("15. Minigame 1 Scene", "16. Minigame 2 Scene",
+                                           "17. Minigame 3 Scene"),
+                         [](const auto& info) { return std::to_string(info.index + 1); });
