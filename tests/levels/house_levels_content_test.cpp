@@ -33,6 +33,13 @@ const BadContent kCases[] = {
       "rubbleSprite": ["rubble/piece-1.svg", "rubble/piece-2.svg"], "rubbleInTruck": ["C"]})", "rubbleInTruck"},
     {"NoPiece", R"({"type": "RubbleGatheringScript", "fallenTrees": [], "rubbleSprite": [], "rubbleInTruck": []})",
      "fallenTrees"},
+    {"PilesWithoutALoadEach", R"({"type": "HouseConstructionScript", "itemsToPut": ["A", "B"], "itemsOnShovel": ["C"],
+      "itemsPS": ["C", "D"], "maxHeightOfItems": [0.5, 0.5], "cheerTextToShow": ["Yes!"]})", "itemsOnShovel"},
+    {"PilesWithoutAFullHeightEach", R"({"type": "HouseConstructionScript", "itemsToPut": ["A", "B"],
+      "itemsOnShovel": ["C", "D"], "itemsPS": ["C", "D"], "maxHeightOfItems": [0.5], "cheerTextToShow": ["Yes!"]})",
+     "maxHeightOfItems"},
+    {"NoPile", R"({"type": "HouseConstructionScript", "itemsToPut": [], "itemsOnShovel": [], "itemsPS": [],
+      "maxHeightOfItems": [], "cheerTextToShow": ["Yes!"]})", "itemsToPut"},
 };
 
 class HouseLevelContent : public ::testing::TestWithParam<BadContent> {};

@@ -1,0 +1,84 @@
+// CPU cost of one frame of the house building levels at their busiest moments: the shovel held
+// in the cement close-up, the cement pouring out of the tipped mixer, and the base steered down
+// on the crane. Headless frames of 1/60 s, and the same with the frame drawn into the
+// off-screen image.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/input/pointer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_cache.h"
+#include "tests/levels/house_construction_play.h"
+#include "tests/support/fresh_run.h"
+
+namespace {
+enum class Phase { Shovel, Pour, Crane };
+
+// Plays up to the phase and holds the input that keeps it busy.
+bool Reach(rt::Driver& d, Phase phase) {
+    d.LoadScene(HouseConstructionPlay::kScene);
+    HouseConstructionPlay play(d);
+    if (!play.WaitForMixer()) return false;
+    play.TapMixer();
+    if (!play.WaitForShovel(false)) return false;
+    if (phase == Phase::Shovel) {
+        d.PointerDown(rt::ColliderBounds(play.level()->shovel.get()).Center());
+        d.PointerMove({3, 2});  // held over the panel, clear of the pile and the mouth
+        return play.level()->selectedItem == play.level()->shovel;
+    }
+    if (!play.ShovelEveryPile() || !play.PourWater() || !play.WaitForMixer()) return false;
+    if (phase == Phase::Pour) {
+        play.TapMixer();
+        return d.Until([&] { return play.level()->cementMixer->rotation() < -44; }, 5);
+    }
+    if (!play.PourTheCement() || !play.WaitForCrane()) return false;
+    d.PressWidget(HouseConstructionPlay::kLeft);
+    return true;
+}
+
+void Run(benchmark::State& state, Phase phase, bool draw) {
+    ResetRunState();
+    rt::Driver driver;
+    if (!Reach(driver, phase)) {
+        state.SkipWithError("could not reach the phase");
+        return;
+    }
+    int frame = 0;
+    size_t rasters = rt::SpriteCache::RasterCount();
+    for (auto _ : state) {
+        if (phase == Phase::Shovel) {
+            // Wiggle the held shovel: every frame moves it.
+            state.PauseTiming();
+            rt::Vec2 p{3.0f + ((frame & 1) ? 0.2f : -0.2f), 2.0f};
+            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
+            state.ResumeTiming();
+        }
+        rt::Engine::Frame(1.0f / 60.0f);
+        if (draw) rt::Renderer::Draw();
+        ++frame;
+    }
+    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
+    if (draw)
+        state.counters["rasters/frame"] =
+            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+}
+}  // namespace
+
+static void BM_ConstructionFrame_Shovel(benchmark::State& s) { Run(s, Phase::Shovel, false); }
+static void BM_ConstructionFrame_Pour(benchmark::State& s) { Run(s, Phase::Pour, false); }
+static void BM_ConstructionFrame_Crane(benchmark::State& s) { Run(s, Phase::Crane, false); }
+static void BM_ConstructionDrawnFrame_Shovel(benchmark::State& s) { Run(s, Phase::Shovel, true); }
+static void BM_ConstructionDrawnFrame_Pour(benchmark::State& s) { Run(s, Phase::Pour, true); }
+static void BM_ConstructionDrawnFrame_Crane(benchmark::State& s) { Run(s, Phase::Crane, true); }
+BENCHMARK(BM_ConstructionFrame_Shovel)->Unit(benchmark::kMicrosecond);
+// The cement pours for about 1.5 s: that many frames.
+BENCHMARK(BM_ConstructionFrame_Pour)->Unit(benchmark::kMicrosecond)->Iterations(90);
+// The crane reaches its limit in about 1 s, then keeps pressing against it.
+BENCHMARK(BM_ConstructionFrame_Crane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConstructionDrawnFrame_Shovel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConstructionDrawnFrame_Pour)->Unit(benchmark::kMicrosecond)->Iterations(90);
+BENCHMARK(BM_ConstructionDrawnFrame_Crane)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
