@@ -1,6 +1,6 @@
 // CPU cost of one frame of the house building levels at their busiest moments: the shovel held
-// in the cement close-up, the cement pouring out of the tipped mixer, and the base steered down
-// on the crane. Headless frames of 1/60 s, and the same with the frame drawn into the
+// in the cement close-up, the cement pouring out of the tipped mixer, the base steered down on
+// the crane, the colour panel scrolling by itself, and a decoration held over the house. Headless frames of 1/60 s, and the same with the frame drawn into the
 // off-screen image.
 #include <benchmark/benchmark.h>
 
@@ -11,13 +11,24 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
 #include "tests/levels/house_construction_play.h"
+#include "tests/levels/house_decoration_play.h"
 #include "tests/support/fresh_run.h"
 
 namespace {
-enum class Phase { Shovel, Pour, Crane };
+enum class Phase { Shovel, Pour, Crane, Colours, Decoration };
 
 // Plays up to the phase and holds the input that keeps it busy.
 bool Reach(rt::Driver& d, Phase phase) {
+    if (phase == Phase::Colours || phase == Phase::Decoration) {
+        d.LoadScene(HouseDecorationPlay::kScene);
+        HouseDecorationPlay play(d);
+        if (phase == Phase::Colours)
+            return d.Until([&] { return play.level()->Scroll()->verticalNormalizedPosition < 1; }, 15);
+        if (!play.WaitForColours() || !play.Confirm()) return false;
+        d.PointerDown(rt::ColliderBounds(play.level()->itemsToPut.front().get()).Center());
+        d.PointerMove({4, 3.5f});  // held over the sky, clear of the places
+        return play.level()->selectedItem == play.level()->itemsToPut.front();
+    }
     d.LoadScene(HouseConstructionPlay::kScene);
     HouseConstructionPlay play(d);
     if (!play.WaitForMixer()) return false;
@@ -48,10 +59,11 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
     int frame = 0;
     size_t rasters = rt::SpriteCache::RasterCount();
     for (auto _ : state) {
-        if (phase == Phase::Shovel) {
-            // Wiggle the held shovel: every frame moves it.
+        if (phase == Phase::Shovel || phase == Phase::Decoration) {
+            // Wiggle the held tool: every frame moves it.
             state.PauseTiming();
-            rt::Vec2 p{3.0f + ((frame & 1) ? 0.2f : -0.2f), 2.0f};
+            rt::Vec2 p = phase == Phase::Shovel ? rt::Vec2{3.0f, 2.0f} : rt::Vec2{4.0f, 3.5f};
+            p.x += (frame & 1) ? 0.2f : -0.2f;
             rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
             state.ResumeTiming();
         }
@@ -72,6 +84,10 @@ static void BM_ConstructionFrame_Crane(benchmark::State& s) { Run(s, Phase::Cran
 static void BM_ConstructionDrawnFrame_Shovel(benchmark::State& s) { Run(s, Phase::Shovel, true); }
 static void BM_ConstructionDrawnFrame_Pour(benchmark::State& s) { Run(s, Phase::Pour, true); }
 static void BM_ConstructionDrawnFrame_Crane(benchmark::State& s) { Run(s, Phase::Crane, true); }
+static void BM_DecorationFrame_Colours(benchmark::State& s) { Run(s, Phase::Colours, false); }
+static void BM_DecorationFrame_Decoration(benchmark::State& s) { Run(s, Phase::Decoration, false); }
+static void BM_DecorationDrawnFrame_Colours(benchmark::State& s) { Run(s, Phase::Colours, true); }
+static void BM_DecorationDrawnFrame_Decoration(benchmark::State& s) { Run(s, Phase::Decoration, true); }
 BENCHMARK(BM_ConstructionFrame_Shovel)->Unit(benchmark::kMicrosecond);
 // The cement pours for about 1.5 s: that many frames.
 BENCHMARK(BM_ConstructionFrame_Pour)->Unit(benchmark::kMicrosecond)->Iterations(90);
@@ -80,5 +96,10 @@ BENCHMARK(BM_ConstructionFrame_Crane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstructionDrawnFrame_Shovel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstructionDrawnFrame_Pour)->Unit(benchmark::kMicrosecond)->Iterations(90);
 BENCHMARK(BM_ConstructionDrawnFrame_Crane)->Unit(benchmark::kMicrosecond);
+// The panel scrolls for ten frames, then the colours wait.
+BENCHMARK(BM_DecorationFrame_Colours)->Unit(benchmark::kMicrosecond)->Iterations(10);
+BENCHMARK(BM_DecorationFrame_Decoration)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecorationDrawnFrame_Colours)->Unit(benchmark::kMicrosecond)->Iterations(10);
+BENCHMARK(BM_DecorationDrawnFrame_Decoration)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

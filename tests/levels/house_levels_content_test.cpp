@@ -40,6 +40,10 @@ const BadContent kCases[] = {
      "maxHeightOfItems"},
     {"NoPile", R"({"type": "HouseConstructionScript", "itemsToPut": [], "itemsOnShovel": [], "itemsPS": [],
       "maxHeightOfItems": [], "cheerTextToShow": ["Yes!"]})", "itemsToPut"},
+    {"DecorationsWithoutAPlaceEach", R"({"type": "HouseDecorationScript", "itemsToPut": ["A", "B"], "itemsArea": ["C"]})",
+     "itemsArea"},
+    {"ColourPanelWithoutAScrollView", R"({"type": "HouseDecorationScript", "itemsToPut": ["A"], "itemsArea": ["B"],
+      "selectionScrollObject": "C"})", "selectionScrollObject"},
 };
 
 class HouseLevelContent : public ::testing::TestWithParam<BadContent> {};
