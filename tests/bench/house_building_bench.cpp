@@ -1,6 +1,7 @@
 // CPU cost of one frame of the house building levels at their busiest moments: the shovel held
 // in the cement close-up, the cement pouring out of the tipped mixer, the base steered down on
-// the crane, the colour panel scrolling by itself, and a decoration held over the house. Headless frames of 1/60 s, and the same with the frame drawn into the
+// the crane, the colour panel scrolling by itself, a decoration held over the house, the digger
+// at work, and the pool filling. Headless frames of 1/60 s, and the same with the frame drawn into the
 // off-screen image.
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,26 @@
 #include "engine/render/sprite_cache.h"
 #include "tests/levels/house_construction_play.h"
 #include "tests/levels/house_decoration_play.h"
+#include "tests/levels/swimming_pool_play.h"
 #include "tests/support/fresh_run.h"
 
 namespace {
-enum class Phase { Shovel, Pour, Crane, Colours, Decoration };
+enum class Phase { Shovel, Pour, Crane, Colours, Decoration, Digger, Fill };
 
 // Plays up to the phase and holds the input that keeps it busy.
 bool Reach(rt::Driver& d, Phase phase) {
+    if (phase == Phase::Digger || phase == Phase::Fill) {
+        d.LoadScene(SwimmingPoolPlay::kScene);
+        SwimmingPoolPlay play(d);
+        if (!d.Until([&] { return play.DigButtonLive(); }, 20)) return false;
+        if (phase == Phase::Digger) {
+            d.TapWidget(SwimmingPoolPlay::kDigButton);
+            return true;
+        }
+        if (!play.Dig() || !play.PutThePoolIn()) return false;
+        d.Tap(rt::ColliderBounds(play.level()->motor.get()).Center());
+        return d.Until([&] { return play.level()->poolWater->localScale().y > 0; }, 5);
+    }
     if (phase == Phase::Colours || phase == Phase::Decoration) {
         d.LoadScene(HouseDecorationPlay::kScene);
         HouseDecorationPlay play(d);
@@ -88,6 +102,10 @@ static void BM_DecorationFrame_Colours(benchmark::State& s) { Run(s, Phase::Colo
 static void BM_DecorationFrame_Decoration(benchmark::State& s) { Run(s, Phase::Decoration, false); }
 static void BM_DecorationDrawnFrame_Colours(benchmark::State& s) { Run(s, Phase::Colours, true); }
 static void BM_DecorationDrawnFrame_Decoration(benchmark::State& s) { Run(s, Phase::Decoration, true); }
+static void BM_PoolFrame_Digger(benchmark::State& s) { Run(s, Phase::Digger, false); }
+static void BM_PoolFrame_Fill(benchmark::State& s) { Run(s, Phase::Fill, false); }
+static void BM_PoolDrawnFrame_Digger(benchmark::State& s) { Run(s, Phase::Digger, true); }
+static void BM_PoolDrawnFrame_Fill(benchmark::State& s) { Run(s, Phase::Fill, true); }
 BENCHMARK(BM_ConstructionFrame_Shovel)->Unit(benchmark::kMicrosecond);
 // The cement pours for about 1.5 s: that many frames.
 BENCHMARK(BM_ConstructionFrame_Pour)->Unit(benchmark::kMicrosecond)->Iterations(90);
@@ -101,5 +119,10 @@ BENCHMARK(BM_DecorationFrame_Colours)->Unit(benchmark::kMicrosecond)->Iterations
 BENCHMARK(BM_DecorationFrame_Decoration)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecorationDrawnFrame_Colours)->Unit(benchmark::kMicrosecond)->Iterations(10);
 BENCHMARK(BM_DecorationDrawnFrame_Decoration)->Unit(benchmark::kMicrosecond);
+// One dig (scoop, drive, pour, back) lasts about 7 s; the fill about 1 s.
+BENCHMARK(BM_PoolFrame_Digger)->Unit(benchmark::kMicrosecond)->Iterations(420);
+BENCHMARK(BM_PoolFrame_Fill)->Unit(benchmark::kMicrosecond)->Iterations(60);
+BENCHMARK(BM_PoolDrawnFrame_Digger)->Unit(benchmark::kMicrosecond)->Iterations(420);
+BENCHMARK(BM_PoolDrawnFrame_Fill)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 BENCHMARK_MAIN();

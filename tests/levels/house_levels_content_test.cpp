@@ -44,6 +44,16 @@ const BadContent kCases[] = {
      "itemsArea"},
     {"ColourPanelWithoutAScrollView", R"({"type": "HouseDecorationScript", "itemsToPut": ["A"], "itemsArea": ["B"],
       "selectionScrollObject": "C"})", "selectionScrollObject"},
+    {"DigsWithoutAHeapEach", R"({"type": "SwimmingPoolDiggingScript", "machinePosition": ["C", "C"],
+      "machineDropPosition": ["D", "D"], "dirtSite": ["A"], "digSiteSprite": ["pool/pit-2.svg"],
+      "cheerTextToShow": ["Yes!"]})", "dirtSite"},
+    {"PitPicturesNotOneFewerThanDigs", R"({"type": "SwimmingPoolDiggingScript", "machinePosition": ["C", "C"],
+      "machineDropPosition": ["D", "D"], "dirtSite": ["A", "B"], "digSiteSprite": [], "cheerTextToShow": ["Yes!"]})",
+     "digSiteSprite"},
+    {"ThingsWithoutAPlaceEach", R"({"type": "SwimmingPoolDiggingScript", "machinePosition": ["C"],
+      "machineDropPosition": ["D"], "dirtSite": ["A"], "itemsToPut": ["A", "B"], "itemsOnGround": ["C"],
+      "cheerTextToShow": ["Yes!"]})", "itemsOnGround"},
+    {"NoDig", R"({"type": "SwimmingPoolDiggingScript", "cheerTextToShow": ["Yes!"]})", "machinePosition"},
 };
 
 class HouseLevelContent : public ::testing::TestWithParam<BadContent> {};
