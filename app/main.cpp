@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_folder.h"
+#include "app/monkey.h"
 #include "app/replay.h"
 #include "engine/audio/audio.h"
 #include "engine/driver.h"
@@ -34,6 +36,7 @@ struct Options {
     float screenshotEvery = 0;
     bool checkContent = false;
     bool defaultSettings = true;
+    long monkey = -1;  // the monkey's seed; random play headless, settings in memory
 };
 
 const char* kUsage =
@@ -41,6 +44,7 @@ const char* kUsage =
     "  --headless              no window; fixed frame time of 1/60 s\n"
     "  --window WxH            window size (default 1280x720)\n"
     "  --fullscreen            full screen window\n"
+    "  --insets L,T,R,B        a phone's safe area: pixels hidden at each edge (drawn black)\n"
     "  --scene N|NAME          start in scene number N (0-17) or the named scene\n"
     "  --scene-file PATH       start in the scene of this file\n"
     "  --seconds S             stop after S seconds (headless default 10)\n"
@@ -48,13 +52,15 @@ const char* kUsage =
     "  --online | --offline    force internet reachability\n"
     "  --seed N                seed of the random source\n"
     "  --mute                  no sound\n"
+    "  --touch-only            only finger events: the mouse and keyboard are ignored\n"
     "  --replay FILE           play back timed pointer, key and widget events\n"
     "  --screenshot FILE       PNG of the last frame\n"
     "  --screenshot-every S DIR  a PNG every S seconds into DIR\n"
     "  --dump-state FILE       stored settings and every object as JSON at the end\n"
     "  --wave FILE             write what was played to a WAV file\n"
     "  --assets DIR            assets folder\n"
-    "  --check-content         load every scene and prefab file and report faults\n";
+    "  --check-content         load every scene and prefab file and report faults\n"
+    "  --monkey SEED           random play for --seconds; reports a stuck game and how to replay it\n";
 
 [[noreturn]] void BadArgs(const std::string& why) {
     std::fprintf(stderr, "repairtown: %s\n%s", why.c_str(), kUsage);
@@ -80,6 +86,7 @@ Options Parse(int argc, char** argv) {
         if (a == "--headless") o.engine.headless = true;
         else if (a == "--fullscreen") o.engine.fullscreen = true;
         else if (a == "--mute") o.engine.mute = true;
+        else if (a == "--touch-only") o.engine.touchOnly = true;
         else if (a == "--online") o.engine.reachability = true;
         else if (a == "--offline") o.engine.reachability = false;
         else if (a == "--check-content") o.checkContent = true;
@@ -101,6 +108,14 @@ Options Parse(int argc, char** argv) {
             } else {
                 o.scene = v;
             }
+        } else if (a == "--insets") {
+            std::string v = need(i, a);
+            int* in = o.engine.insets;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &in[0], &in[1], &in[2], &in[3], &tail) != 4 ||
+                in[0] < 0 || in[1] < 0 || in[2] < 0 || in[3] < 0 || in[0] > 2000 || in[1] > 2000 ||
+                in[2] > 2000 || in[3] > 2000)
+                BadArgs("--insets needs L,T,R,B in pixels, for example 90,0,90,40");
         } else if (a == "--scene-file") o.sceneFile = need(i, a);
         else if (a == "--seconds") o.seconds = ParseFloat(a, need(i, a));
         else if (a == "--settings") {
@@ -119,14 +134,26 @@ Options Parse(int argc, char** argv) {
             o.screenshotDir = need(i, a);
         } else if (a == "--dump-state") o.dumpState = need(i, a);
         else if (a == "--wave") o.wave = need(i, a);
+        else if (a == "--monkey") {
+            std::string v = need(i, a);
+            if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos)
+                BadArgs("--monkey needs a whole number (the seed)");
+            o.monkey = std::atol(v.c_str());
+        }
         else if (a == "--assets") o.engine.assetRoot = need(i, a);
         else if (a == "--help" || a == "-h") {
             std::printf("%s", kUsage);
             std::exit(0);
         } else BadArgs("unknown option '" + a + "'");
     }
+    if (o.monkey >= 0) {
+        if (!o.replay.empty()) BadArgs("--monkey plays by itself: no --replay with it");
+        o.engine.headless = true;
+        o.defaultSettings = false;  // in memory unless --settings names a file
+    }
     if (o.defaultSettings && !o.checkContent) o.engine.settingsPath = rt::Settings::DefaultPath();
     if (o.checkContent) o.engine.headless = true;
+    if (o.engine.assetRoot.empty()) o.engine.assetRoot = FindAssetFolder(RT_INSTALL_ASSETS, RT_ASSET_DIR);
     return o;
 }
 
@@ -201,6 +228,7 @@ int main(int argc, char** argv) {
         }
     }
     rt::Driver driver(o.engine);
+    rt::Log::Info("assets from " + o.engine.assetRoot);
     if (!o.engine.headless) rt::AdvertisingService::Install(std::make_unique<PlaceholderAdvertising>());
     if (o.checkContent) return CheckContent();
     if (!o.wave.empty()) rt::Audio::RecordTo(o.wave);
@@ -223,6 +251,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    int rc = 0;
     int shots = 0;
     double nextShot = 0;
     auto afterFrame = [&] {
@@ -237,7 +266,8 @@ int main(int argc, char** argv) {
 
     if (o.engine.headless) {
         float seconds = o.seconds >= 0 ? o.seconds : 10.0f;
-        RunWithReplay(driver, events, seconds, afterFrame);
+        if (o.monkey >= 0) rc = MonkeyMain(driver, o.monkey, seconds, argc, argv, afterFrame);
+        else RunWithReplay(driver, events, seconds, afterFrame);
     } else {
         // Real time: one frame per display refresh, frame time measured.
         uint64_t last = SDL_GetPerformanceCounter();
@@ -258,7 +288,6 @@ int main(int argc, char** argv) {
             if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
         }
     }
-    int rc = 0;
     if (!o.screenshot.empty() && !Screenshot(o.screenshot)) rc = 1;
     if (!o.dumpState.empty()) DumpState(o.dumpState);
     return rc;

@@ -122,6 +122,7 @@ void MainMenuScript::ActivateButton() {
 void MainMenuScript::OnClickPlayButton() {
     if (leaving_) return;
     leaving_ = true;
+    SceneChange::Begin();  // the menu is being left from the press on
     buttonsActive_ = false;
     if (Button* play = playButton.get()) {
         GameObject* o = play->gameObject();

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "menus/enable_disable_items.h"
 #include "shell/game_manager.h"
+#include "shell/scene_change.h"
 
 using namespace rt;
 
@@ -57,6 +58,7 @@ void RateUsScript::Release() {
 void RateUsScript::ShowRateUsPopUp() {
     if (Settings::GetInt(StoredKeys::IsWeRated) != 0 || !Device::InternetReachable()) return;
     if (showing_) return;  // already up or on its way
+    if (SceneChange::Begun()) return;  // the scene is being left: no pause now
     if (holds_ > 0) {
         dueWhileHeld_ = true;
         return;
@@ -67,6 +69,10 @@ void RateUsScript::ShowRateUsPopUp() {
     GameManager::gamePaused = true;
     if (EnableDisableItems* items = EnableDisableItems::instance.get()) items->DisableInteractiveItems();
     auto open = [this] {
+        if (SceneChange::Begun()) {  // the scene began to be left while the cover faded in
+            HidePopUp();
+            return;
+        }
         if (GameObject* popup = rateUsPopUp.get()) popup->SetActive(true);
         Time::timeScale = 0;
     };

@@ -157,8 +157,9 @@ void SettingScript::ShowVibration() {
 }
 
 void SettingScript::SettingButtonPressed() {
-    PlayClick();
     if (!settingPopUpEnabled) {
+        if (SceneChange::Begun()) return;  // the scene is being left: no pause now
+        PlayClick();
         settingPopUpEnabled = true;
         if (GameObject* exit = exitPopUp.get()) {
             exitPopUpWasShowing = exit->activeSelf();
@@ -174,6 +175,7 @@ void SettingScript::SettingButtonPressed() {
         Time::timeScale = 0;
         return;
     }
+    PlayClick();
     Time::timeScale = 1;
     settingPopUpEnabled = false;
     GameManager::gamePaused = false;

@@ -10,6 +10,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "shell/game_manager.h"
+#include "shell/scene_change.h"
 #include "shell/screen_fader.h"
 #include "shell/sound_manager.h"
 
@@ -60,6 +61,7 @@ Routine AdsScript::ConsentRoutine() {
     // The popup stops time; a fader still clearing would then stay frozen over it and dim the
     // popup until consent is given, so let it finish clearing first.
     while (ScreenFader::Clearing()) co_await NextFrame();
+    if (SceneChange::Begun()) co_return;  // the menu is being left: no pause now
     ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     if (GameObject* web = websiteButton.get()) web->SetActive(false);
@@ -83,6 +85,7 @@ void AdsScript::PrivacyPolicyPopUpButtonPressed() {
 }
 
 void AdsScript::PrivacyPolicyButtonPressed() {
+    if (SceneChange::Begun()) return;  // the menu is being left: no pause now
     HideButtonsRemembering();
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
     // Opened on purpose, the popup also offers the website with the privacy policy.

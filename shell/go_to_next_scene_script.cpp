@@ -20,6 +20,7 @@ void GoToNextSceneScript::Start() {
 }
 
 void GoToNextSceneScript::GoToNextScene() {
+    SceneChange::Begin();  // the level is being left from the press on
     if (GameObject* s = settingButton.get()) s->SetActive(false);
     if (Animator* animation = gameObject()->GetComponent<Animator>()) animation->SetEnabled(false);
     gameObject()->SetLocalScale(1.0f);

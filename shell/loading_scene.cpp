@@ -117,6 +117,11 @@ void LoadingScene::OpenNextScene() {
         Log::Warn("no scene number " + std::to_string(SceneNumber) + "; staying on the loading screen");
         return;
     }
+    // A scene this build does not hold yet would leave the child on a full bar forever.
+    if (SceneLoader::FileForScene(name).empty() && !SceneLoader::FileForScene(SceneCatalogue::NameOf(0)).empty()) {
+        Log::Error("scene " + std::to_string(SceneNumber) + " (\"" + name + "\") is not in this build; opening the main menu");
+        name = SceneCatalogue::NameOf(0);
+    }
     SceneManager::LoadScene(name);
 }
 

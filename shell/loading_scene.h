@@ -1,6 +1,7 @@
 #pragma once
 // The loading screen between all scenes: a truck drives in, the bar fills in about 3.3 s, an
-// interstitial may be shown at half-way, and then the scene of the remembered number opens.
+// interstitial may be shown at half-way, and then the scene of the remembered number opens (the
+// main menu instead when this build holds no scene of that number).
 #include <string>
 
 #include "engine/scene/component.h"

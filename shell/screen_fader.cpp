@@ -32,7 +32,11 @@ void ScreenFader::OnDestroy() {
 }
 
 void ScreenFader::LateUpdate() {
-    a = std::clamp(a + FadingDirection * FadingSpeed * Time::deltaTime, 0.0f, 1.0f);
+    // The fader runs on scaled time, but a popup that stops time while the scene is still
+    // clearing must not sit behind a frozen, half-dark cover: the clearing goes on in real time.
+    const bool clearingWhileStopped = FadingDirection < 0 && Time::timeScale <= 0;
+    const float dt = clearingWhileStopped ? Time::unscaledDeltaTime : Time::deltaTime;
+    a = std::clamp(a + FadingDirection * FadingSpeed * dt, 0.0f, 1.0f);
     ShowOpacity();
 }
 

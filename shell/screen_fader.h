@@ -1,6 +1,7 @@
 #pragma once
 // The screen fader of a scene: a full-screen picture over everything, which clears when the
 // scene opens (opacity 1 -> 0 in 1.25 s) and covers the screen again before the scene is left.
+// It runs on scaled time, except that clearing goes on while time is stopped by a popup.
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"

@@ -17,6 +17,9 @@ TEST(CommandLine, BadArgumentsGiveAMessageAndANonZeroExit) {
         {"--headless --window 12", "--window needs WxH"},
         {"--headless --scene 42", "no scene number 42"},
         {"--headless --seed -3", "--seed needs a whole number"},
+        {"--headless --insets 10,20,30", "--insets needs L,T,R,B"},
+        {"--headless --insets 10,-1,0,0", "--insets needs L,T,R,B"},
+        {"--headless --insets 1,2,3,4x", "--insets needs L,T,R,B"},
         {"--headless --replay /nonexistent/replay.json", "cannot open the replay file"},
     };
     for (auto& c : cases) {

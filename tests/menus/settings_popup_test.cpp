@@ -111,7 +111,9 @@ TEST_F(SettingsPopup, OpeningPausesTheSceneAndClosingBringsItBack) {
     d.Seconds(2.0f);
     EXPECT_EQ(mover->position(), moverBefore);
     EXPECT_EQ(World::FindPath("Faller")->position().y, fallerBefore);
-    EXPECT_EQ(ScreenFader::instance->a, faderBefore);
+    // Opened while the scene still clears: the clearing goes on, so the popup is not left
+    // behind a frozen, half-dark cover.
+    EXPECT_EQ(ScreenFader::instance->a, 0.0f);
     EXPECT_EQ(witness->routineSteps, stepsBefore);
     EXPECT_FALSE(witness->delayedCallRan);
 

@@ -40,18 +40,23 @@ TEST_F(Fader, SceneOpensCoveredAndClearsIn1_25Seconds) {
     EXPECT_EQ(fader().a, 0.0f);  // stays clear, never below 0
 }
 
-TEST_F(Fader, StandsStillWhileTheGameIsPausedAndCoversAgainOnFadeOut) {
+TEST_F(Fader, ClearsOnThroughAPauseAndCoversOnlyWhileTimeRuns) {
+    // A popup that stops time while the scene clears: the clearing goes on at the same rate.
     d.Seconds(0.5f);
     float before = fader().a;
     Time::timeScale = 0;
-    d.Seconds(2.0f);
-    EXPECT_EQ(fader().a, before);
-    Time::timeScale = 1;
+    d.Seconds(0.5f);
+    EXPECT_NEAR(fader().a, before - 0.4f, 1e-3);
     d.Seconds(1.0f);
     EXPECT_EQ(fader().a, 0.0f);
+    Time::timeScale = 1;
     fader().sceneLoaded(1);
     d.Seconds(0.625f);
     EXPECT_NEAR(fader().a, 0.5f, 0.01f);
+    Time::timeScale = 0;  // covering runs on scaled time and stands still
+    d.Seconds(1.0f);
+    EXPECT_NEAR(fader().a, 0.5f, 0.01f);
+    Time::timeScale = 1;
     d.Seconds(0.7f);
     EXPECT_EQ(fader().a, 1.0f);
 }

@@ -154,6 +154,16 @@ TEST_F(LoadingScreen, NumberOutsideTheCatalogueLeavesTheAppOnTheLoadingScreen) {
     }
 }
 
+TEST(LoadingScreenFallback, ASceneThisBuildDoesNotHoldOpensTheMainMenuInstead) {
+    ShellAssets assets{{"shell_main_menu.json"}};
+    Driver d{ShellOptions(assets)};
+    LoadingScene::LoadScene(6);  // a scene number of the catalogue with no scene file here
+    ASSERT_TRUE(d.Until([&] { return d.SceneName() == "1. Main Menu Scene"; }, 6));
+    bool named = false;
+    for (const auto& line : Log::Lines()) named |= line.find("\"7. Amusement Rollercoaster Scene\"") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 TEST_F(LoadingScreen, BannerIsHiddenUntilTheServiceIsInitialisedAndShownAgainWhenHidden) {
     Open(1);
     EXPECT_EQ(Ads().Count("HideBanner"), 1);
