@@ -11,6 +11,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/ui/scroll_view.h"
 #include "tests/levels/house_construction_play.h"
 #include "tests/levels/house_decoration_play.h"
 #include "tests/levels/swimming_pool_play.h"

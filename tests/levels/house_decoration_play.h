@@ -16,7 +16,7 @@ public:
     using LevelPlay::LevelPlay;
 
     static std::string ColourButton(int index) {
-        return "Canvas/ColourPanel/ColourScroll/Content/Colour" + std::to_string(index + 1);
+        return "Canvas/ColourPanelHolder/ColourPanel/ColourScroll/Content/Colour" + std::to_string(index + 1);
     }
 
     // The panel has run through its colours and the tick is there.

@@ -4,6 +4,8 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/widget.h"
 #include "shell/loading_scene.h"
 #include "tests/levels/house_decoration_play.h"
 #include "tests/support/fresh_run.h"
@@ -24,6 +26,16 @@ TEST_P(HouseDecorationPlaythrough, PaintedDecoratedThenTheNextButtonOpensThePool
 
     ASSERT_TRUE(play.WaitForColours());
     play.Shot(shot + "2-colours");
+    {
+        // The panel has slid in whole onto the screen (it waits off screen before).
+        WidgetPlacement p;
+        ASSERT_TRUE(UI::Layout(play.level()->selectionScrollObject.get(), p));
+        Vec2 a = p.LocalToScreen(p.size * -0.5f), b = p.LocalToScreen(p.size * 0.5f);
+        EXPECT_GE(std::min(a.x, b.x), 0);
+        EXPECT_LE(std::max(a.x, b.x), GetParam().width - 20);
+        EXPECT_GE(std::min(a.y, b.y), 0);
+        EXPECT_LE(std::max(a.y, b.y), GetParam().height);
+    }
     play.PickColour(3);
     play.PickColour(2);
     d.Seconds(0.5f);
