@@ -1,6 +1,8 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/input/pointer.h"
 #include "engine/input/virtual_input.h"
@@ -29,16 +31,30 @@ State& S() {
     return s;
 }
 
+// The components of every active object in scene order, kept until the scene's structure changes.
+using ComponentList = std::vector<std::pair<ObjectId, Component*>>;
+std::shared_ptr<const ComponentList> LiveComponents() {
+    static std::shared_ptr<const ComponentList> kept;
+    static uint64_t keptVersion = 0;
+    if (!kept || keptVersion != World::StructureVersion()) {
+        auto list = std::make_shared<ComponentList>();
+        list->reserve(kept ? kept->size() : 0);
+        World::ForEach(
+            [&](GameObject* o) {
+                for (auto& c : o->components()) list->push_back({o->id(), c.get()});
+            },
+            false);
+        kept = std::move(list);
+        keptVersion = World::StructureVersion();
+    }
+    return kept;
+}
+
 // Calls `fn` on every enabled component of every active object, in scene order.
 template <class F>
 void ForEachLiveComponent(F fn) {
-    std::vector<std::pair<ObjectId, Component*>> list;
-    World::ForEach(
-        [&](GameObject* o) {
-            for (auto& c : o->components()) list.push_back({o->id(), c.get()});
-        },
-        false);
-    for (auto& [id, c] : list) {
+    std::shared_ptr<const ComponentList> list = LiveComponents();  // held while scripts change the scene
+    for (auto& [id, c] : *list) {
         if (!World::Get(id) || !c->isActiveAndEnabled() || !c->started()) continue;
         fn(c);
     }

@@ -21,18 +21,17 @@ void BackKeyScript::Bind(FieldBinder& b) {
 }
 
 void BackKeyScript::OnEnable() {
+    enabled_.push_back(this);
     // The window's callback only notes the loss; the popup opens in the next frame update, in
     // the frame order every other script relies on.
     Renderer::onFocusLost = [] { focusLostPending_ = true; };
 }
 
+void BackKeyScript::OnDisable() { std::erase(enabled_, this); }
+
 void BackKeyScript::Update() {
-    // The first enabled script of the scene answers for all of them.
-    for (BackKeyScript* s : World::FindAll<BackKeyScript>()) {
-        if (!s->isActiveAndEnabled()) continue;
-        if (s != this) return;
-        break;
-    }
+    // One enabled script answers for all of them (found without a search of the scene).
+    if (enabled_.empty() || enabled_.front() != this) return;
     if (focusLostPending_) {
         focusLostPending_ = false;
         FocusLost();

@@ -23,6 +23,7 @@ public:
 
     void Bind(rt::FieldBinder& b) override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     // A back press: asks every enabled script of the scene; false when no button was pressed.
@@ -38,4 +39,5 @@ public:
 private:
     static std::vector<BackKeyScript*> ByPriority();
     static inline bool focusLostPending_ = false;
+    static inline std::vector<BackKeyScript*> enabled_;  // in the order they were enabled
 };

@@ -1,11 +1,16 @@
 #include "shell/loading_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/fx/animator.h"
 #include "engine/platform/advertising.h"
 #include "engine/platform/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_cache.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
@@ -63,9 +68,43 @@ void LoadingScene::Start() {
     if (Animator* wheels = WheelAnimation()) wheels->SetEnabled(true);
     moveTruck_ = true;
     ShowPercentage();
+
+    pictures_.clear();
+    prepared_ = 0;
+    clips_.clear();
+    clipsReady_ = 0;
+    if (Renderer::windowed() || prepareHeadless) {
+        std::string next = SceneCatalogue::NameOf(SceneNumber);
+        if (!next.empty())
+            SceneLoader::Preview(next, [&](const std::vector<GameObject*>& roots) {
+                pictures_ = Renderer::PicturesOf(roots);
+                for (GameObject* root : roots)
+                    for (AudioSource* a : root->GetComponentsInChildren<AudioSource>(true))
+                        if (!a->clip.empty() && std::find(clips_.begin(), clips_.end(), a->clip.name) == clips_.end())
+                            clips_.push_back(a->clip.name);
+            });
+    }
+}
+
+void LoadingScene::PrepareNextScene() {
+    // What is made is kept each frame until the scene opens; then more, within the frame's share.
+    for (size_t i = 0; i < prepared_; ++i) SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near);
+    auto start = std::chrono::steady_clock::now();
+    while (prepared_ < pictures_.size()) {
+        const PictureRequest& p = pictures_[prepared_++];
+        SpriteCache::Prepare(p.sprite, p.w, p.h, p.near);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
+            return;
+    }
+    while (clipsReady_ < clips_.size()) {
+        Audio::ClipPcm(clips_[clipsReady_++]);  // synthesised once, kept
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
+            return;
+    }
 }
 
 void LoadingScene::Update() {
+    if (prepared_ < pictures_.size() || clipsReady_ < clips_.size() || prepared_ > 0) PrepareNextScene();
     if (moveTruck_) {
         if (GameObject* t = truck.get()) {
             // A truck already at or past its stop does not drive back.

@@ -3,7 +3,9 @@
 // interstitial may be shown at half-way, and then the scene of the remembered number opens (the
 // main menu instead when this build holds no scene of that number).
 #include <string>
+#include <vector>
 
+#include "engine/render/draw_context.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 
@@ -38,6 +40,15 @@ public:
     void Start() override;
     void Update() override;
 
+    // While the bar fills, the next scene's pictures are rasterised at the sizes its first frame
+    // shows them, and its sounds synthesised, a few milliseconds a frame, so that its first
+    // frame costs no more than another.
+    // Only where frames are drawn: in a window, or headless when this is set (tests, benchmarks).
+    static inline bool prepareHeadless = false;
+    static constexpr double kPrepareMsPerFrame = 4;
+    size_t picturesToPrepare() const { return pictures_.size(); }
+    size_t picturesPrepared() const { return prepared_; }
+
     float fill() const { return fill_; }
     const std::string& percentage() const { return percentage_; }
     bool moveTruck() const { return moveTruck_; }
@@ -47,7 +58,12 @@ private:
     void SetFill(float fill);
     void ShowPercentage();
     void OpenNextScene();
+    void PrepareNextScene();
 
+    std::vector<rt::PictureRequest> pictures_;
+    size_t prepared_ = 0;
+    std::vector<std::string> clips_;  // the next scene's sounds, synthesised after its pictures
+    size_t clipsReady_ = 0;
     bool moveTruck_ = false;
     rt::Vec3 truckPosition;
     float fill_ = 0;

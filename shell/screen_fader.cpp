@@ -1,9 +1,14 @@
 #include "shell/screen_fader.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "engine/render/renderer.h"
 #include "engine/render/screen_overlay.h"
+#include "engine/render/sprite_cache.h"
+#include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "shell/loading_scene.h"
 
 using namespace rt;
 
@@ -24,7 +29,31 @@ void ScreenFader::Awake() {
     overlay->color = Color{1, 1, 1, 1};
     // A smaller depth draws further in front; overlays with a higher order draw on top.
     overlay->order = -Depth;
+    overlay->opaque = true;  // common/screen-fader.svg is one opaque colour
     ShowOpacity();
+}
+
+bool ScreenFader::PrepareBehind() {
+    if (!(Renderer::windowed() || LoadingScene::prepareHeadless)) return false;
+    if (!looked_) {
+        looked_ = true;
+        std::vector<GameObject*> roots;
+        for (ObjectId id : World::Roots())
+            if (GameObject* o = World::Get(id)) roots.push_back(o);
+        pictures_ = Renderer::PicturesOf(roots);
+    }
+    held_ += Time::unscaledDeltaTime;
+    if (held_ > kMaxHoldSeconds) return false;
+    for (size_t i = 0; i < prepared_; ++i) SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near);
+    auto start = std::chrono::steady_clock::now();
+    while (prepared_ < pictures_.size()) {
+        const PictureRequest& p = pictures_[prepared_++];
+        SpriteCache::Prepare(p.sprite, p.w, p.h, p.near);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            LoadingScene::kPrepareMsPerFrame)
+            break;
+    }
+    return prepared_ < pictures_.size();
 }
 
 void ScreenFader::OnDestroy() {
@@ -32,6 +61,7 @@ void ScreenFader::OnDestroy() {
 }
 
 void ScreenFader::LateUpdate() {
+    if (FadingDirection < 0 && a >= 1 && PrepareBehind()) return;  // still covered while pictures are made
     // The fader runs on scaled time, but a popup that stops time while the scene is still
     // clearing must not sit behind a frozen, half-dark cover: the clearing goes on in real time.
     const bool clearingWhileStopped = FadingDirection < 0 && Time::timeScale <= 0;

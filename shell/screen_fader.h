@@ -2,6 +2,12 @@
 // The screen fader of a scene: a full-screen picture over everything, which clears when the
 // scene opens (opacity 1 -> 0 in 1.25 s) and covers the screen again before the scene is left.
 // It runs on scaled time, except that clearing goes on while time is stopped by a popup.
+// While it covers the screen at the opening (the game's first scene, which no loading screen
+// readied), it holds until the scene's pictures are rasterised, a few milliseconds a frame
+// (at most kMaxHoldSeconds), so that the scene's first frame in view costs no more than another.
+#include <vector>
+
+#include "engine/render/draw_context.h"
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -29,6 +35,14 @@ public:
         return fader && fader->FadingDirection == -1 && fader->a > 0.0f;
     }
 
+    static constexpr float kMaxHoldSeconds = 2.0f;
+
 private:
     void ShowOpacity();
+    bool PrepareBehind();  // true while pictures are still being made
+
+    bool looked_ = false;
+    float held_ = 0;
+    std::vector<rt::PictureRequest> pictures_;
+    size_t prepared_ = 0;
 };

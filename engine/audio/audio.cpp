@@ -12,6 +12,9 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
@@ -24,6 +27,16 @@
 #include "engine/time/clock.h"
 
 namespace rt {
+
+namespace {
+// The synthesis threads' scratch buffers go back to the system instead of staying in the
+// allocator's per-thread arenas for the rest of the run.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
 
 namespace {
 
@@ -136,15 +149,26 @@ void LoadBank(bool synthesiseNow) {
     if (pending.clips.empty()) return;
     auto start = std::chrono::steady_clock::now();
     try {
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        std::vector<std::vector<float>> samples = synth::SynthesizeAll(pending, threads);
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        // A few clips at a time, each kept as 16-bit samples at once: the bank is never held in
+        // floating point all together.
         double seconds = 0;
-        for (size_t i = 0; i < pending.clips.size(); ++i) {
-            ClipEntry& e = c.clips[pending.clips[i].name];
-            e.pcm = synth::ToPcm16(samples[i]);
-            e.ready = true;
-            seconds += static_cast<double>(e.pcm.size()) / synth::kSampleRate;
+        const size_t batch = threads * 2;
+        for (size_t first = 0; first < pending.clips.size(); first += batch) {
+            synth::Bank part;
+            part.file = pending.file;
+            size_t last = std::min(pending.clips.size(), first + batch);
+            part.clips.assign(pending.clips.begin() + static_cast<std::ptrdiff_t>(first),
+                              pending.clips.begin() + static_cast<std::ptrdiff_t>(last));
+            std::vector<std::vector<float>> samples = synth::SynthesizeAll(part, threads);
+            for (size_t i = 0; i < part.clips.size(); ++i) {
+                ClipEntry& e = c.clips[part.clips[i].name];
+                e.pcm = synth::ToPcm16(samples[i]);
+                e.ready = true;
+                seconds += static_cast<double>(e.pcm.size()) / synth::kSampleRate;
+            }
         }
+        ReleaseFreedMemory();
         S().synthesisMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::ostringstream msg;

@@ -1,7 +1,8 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
+
 #include "engine/platform/screen.h"
-#include "engine/scene/world.h"
 
 namespace rt {
 
@@ -10,10 +11,14 @@ void Camera::Bind(FieldBinder& b) {
     b.Field("background", background);
 }
 
+void Camera::OnEnable() { enabled_.push_back(this); }
+
+void Camera::OnDisable() { std::erase(enabled_, this); }
+
 Camera* Camera::main() {
-    if (GameObject* tagged = World::FindWithTag("MainCamera"))
-        if (Camera* c = tagged->GetComponent<Camera>(); c && c->enabled()) return c;
-    return World::FindFirst<Camera>();
+    for (Camera* c : enabled_)
+        if (c->gameObject()->tag == "MainCamera") return c;
+    return enabled_.empty() ? nullptr : enabled_.front();
 }
 
 float Camera::HalfWidth() const {

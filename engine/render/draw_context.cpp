@@ -69,47 +69,134 @@ void Corners(const ScreenQuad& q, Vec2 out[4]) {
 
 }  // namespace
 
-bool DrawContext::DrawTextureQuad(SDL_Texture* texture, const ScreenQuad& q, Color tint) {
-    if (!texture || !sdl || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
-    if (q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
-    if (OffScreen(*this, q)) return false;
+namespace {
+
+// Draws the part of the quad's picture that `texture` holds (texUv of the picture).
+bool DrawMapped(DrawContext& ctx, SDL_Texture* texture, const ScreenQuad& q, Color tint, const SpriteCache::UvRect& texUv) {
+    float u0 = std::max(q.uvMin.x, texUv.u0), u1 = std::min(q.uvMax.x, texUv.u1);
+    float v0 = std::max(q.uvMin.y, texUv.v0), v1 = std::min(q.uvMax.y, texUv.v1);
+    if (u1 <= u0 || v1 <= v0) return false;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    SDL_Color c = ToSdl(tint);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    bool cropped = q.uvMin.x > 0 || q.uvMin.y > 0 || q.uvMax.x < 1 || q.uvMax.y < 1;
+    float du = texUv.u1 - texUv.u0, dv = texUv.v1 - texUv.v0;
+    bool cropped = u0 > texUv.u0 || v0 > texUv.v0 || u1 < texUv.u1 || v1 < texUv.v1;
     SDL_Rect src{0, 0, tw, th};
     if (cropped) {
-        int sx0 = static_cast<int>(std::lround(q.uvMin.x * tw)), sx1 = static_cast<int>(std::lround(q.uvMax.x * tw));
-        int sy0 = static_cast<int>(std::lround(q.uvMin.y * th)), sy1 = static_cast<int>(std::lround(q.uvMax.y * th));
+        int sx0 = static_cast<int>(std::lround((u0 - texUv.u0) / du * tw));
+        int sx1 = static_cast<int>(std::lround((u1 - texUv.u0) / du * tw));
+        int sy0 = static_cast<int>(std::lround((v0 - texUv.v0) / dv * th));
+        int sy1 = static_cast<int>(std::lround((v1 - texUv.v0) / dv * th));
         if (sx1 <= sx0 || sy1 <= sy0) return false;
         src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
     }
-    float x0 = q.flipX ? 1 - q.uvMax.x : q.uvMin.x, x1 = q.flipX ? 1 - q.uvMin.x : q.uvMax.x;
-    float y0 = q.flipY ? 1 - q.uvMax.y : q.uvMin.y, y1 = q.flipY ? 1 - q.uvMin.y : q.uvMax.y;
+    float x0 = q.flipX ? 1 - u1 : u0, x1 = q.flipX ? 1 - u0 : u1;
+    float y0 = q.flipY ? 1 - v1 : v0, y1 = q.flipY ? 1 - v0 : v1;
     SDL_FRect dst{q.center.x + (x0 - q.pivot.x) * q.size.x, q.center.y + (y0 - q.pivot.y) * q.size.y,
                   (x1 - x0) * q.size.x, (y1 - y0) * q.size.y};
     SDL_FPoint pivot{q.center.x - dst.x, q.center.y - dst.y};
     int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
     if (q.angle == 0 && !cropped && std::fabs(dst.w - tw) < 1 && std::fabs(dst.h - th) < 1) {
-        // Shown at its own size: one texel per pixel, sharp and without resampling.
-        dst = {std::round(dst.x + (dst.w - tw) * 0.5f), std::round(dst.y + (dst.h - th) * 0.5f),
-               static_cast<float>(tw), static_cast<float>(th)};
+        // Shown at its own size: one texel per pixel, sharp and without resampling. The tiles of
+        // one picture share the rounding of its corner, so that they meet edge to edge.
+        float wholeW = std::round(tw / du), wholeH = std::round(th / dv);
+        float left = q.center.x - q.pivot.x * q.size.x, top = q.center.y - q.pivot.y * q.size.y;
+        float ox = std::round(left + (q.size.x - wholeW) * 0.5f), oy = std::round(top + (q.size.y - wholeH) * 0.5f);
+        dst = {ox + std::round(x0 * wholeW), oy + std::round(y0 * wholeH), static_cast<float>(tw),
+               static_cast<float>(th)};
     }
-    ++drawCalls;
-    if (q.angle == 0 && flip == 0)
-        return SDL_RenderCopyF(sdl, texture, cropped ? &src : nullptr, &dst) == 0;
-    return SDL_RenderCopyExF(sdl, texture, cropped ? &src : nullptr, &dst, -q.angle, &pivot,
+    SDL_Color c = ToSdl(tint);
+    bool wholePicture = texUv.u0 <= 0 && texUv.v0 <= 0 && texUv.u1 >= 1 && texUv.v1 >= 1;
+    if (q.angle != 0 && !wholePicture) {
+        // A turned tile: two triangles whose corners its neighbours share, so that no gap opens
+        // between the tiles where a turned copy would round its own edges.
+        float a = -q.angle * kDegToRad, cs = std::cos(a), sn = std::sin(a);
+        SDL_Vertex v[4];
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+        for (int i = 0; i < 4; ++i) {
+            float px = (xs[i] - q.pivot.x) * q.size.x, py = (ys[i] - q.pivot.y) * q.size.y;
+            float u = q.flipX ? 1 - xs[i] : xs[i], vv = q.flipY ? 1 - ys[i] : ys[i];
+            v[i] = {{q.center.x + px * cs - py * sn, q.center.y + px * sn + py * cs},
+                    c,
+                    {(u - texUv.u0) / du, (vv - texUv.v0) / dv}};
+        }
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ++ctx.drawCalls;
+        if (DrawContext::recording) DrawContext::recording->push_back({texture, false, {}, {}, 0, {}, 0, c, {v, v + 4}, {idx, idx + 6}});
+        return SDL_RenderGeometry(ctx.sdl, texture, v, 4, idx, 6) == 0;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    ++ctx.drawCalls;
+    if (DrawContext::recording)
+        DrawContext::recording->push_back({texture, cropped, src, dst, -q.angle, pivot, flip, c});
+    if (q.angle == 0 && flip == 0) return SDL_RenderCopyF(ctx.sdl, texture, cropped ? &src : nullptr, &dst) == 0;
+    return SDL_RenderCopyExF(ctx.sdl, texture, cropped ? &src : nullptr, &dst, -q.angle, &pivot,
                              static_cast<SDL_RendererFlip>(flip)) == 0;
 }
 
+// The part of the quad's picture (0..1) that covers the screen grown by `margin` pixels each way.
+SpriteCache::UvRect ShownPart(const DrawContext& ctx, const ScreenQuad& q, float margin) {
+    float a = q.angle * kDegToRad;  // undoes the turn of Corners
+    float cs = std::cos(a), sn = std::sin(a);
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    Vec2 corners[4] = {{-margin, -margin},
+                       {ctx.screenWidth + margin, -margin},
+                       {ctx.screenWidth + margin, ctx.screenHeight + margin},
+                       {-margin, ctx.screenHeight + margin}};
+    for (Vec2 p : corners) {
+        float dx = p.x - q.center.x, dy = p.y - q.center.y;
+        float u = (dx * cs - dy * sn) / q.size.x + q.pivot.x;
+        float v = (dx * sn + dy * cs) / q.size.y + q.pivot.y;
+        if (q.flipX) u = 1 - u;
+        if (q.flipY) v = 1 - v;
+        lo[0] = std::min(lo[0], u);
+        hi[0] = std::max(hi[0], u);
+        lo[1] = std::min(lo[1], v);
+        hi[1] = std::max(hi[1], v);
+    }
+    return {std::max(lo[0], q.uvMin.x), std::max(lo[1], q.uvMin.y), std::min(hi[0], q.uvMax.x),
+            std::min(hi[1], q.uvMax.y)};
+}
+
+}  // namespace
+
+bool DrawContext::DrawTextureQuad(SDL_Texture* texture, const ScreenQuad& q, Color tint) {
+    if (!texture || !sdl || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
+    if (OffScreen(*this, q)) return false;
+    return DrawMapped(*this, texture, q, tint, {});
+}
+
 bool DrawContext::DrawSpriteQuad(const std::string& sprite, const ScreenQuad& q, Color tint) {
-    if (sprite.empty() || tint.a <= 0.002f || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (sprite.empty() || q.size.x < 0.25f || q.size.y < 0.25f) return false;
+    if (tint.a <= 0.002f) {
+        // Faded out for now (a screen fader between fades): what it had is kept for its return.
+        if (!looking && !OffScreen(*this, q))
+            SpriteCache::Keep(sprite, std::max(1, static_cast<int>(std::lround(q.size.x))),
+                              std::max(1, static_cast<int>(std::lround(q.size.y))));
+        return false;
+    }
+    if ((!sdl && !looking) || q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
     if (OffScreen(*this, q)) return false;
     int w = std::max(1, static_cast<int>(std::lround(q.size.x)));
     int h = std::max(1, static_cast<int>(std::lround(q.size.y)));
-    return DrawTextureQuad(SpriteCache::Get(sprite, w, h), q, tint);
+    int side = SpriteCache::TileSide();
+    if (looking) {
+        SpriteCache::UvRect near;
+        if (w > side || h > side) near = ShownPart(*this, q, 0.5f * std::max(screenWidth, screenHeight));
+        looking->push_back({sprite, w, h, near});
+        return true;
+    }
+    if (w <= side && h <= side) return DrawTextureQuad(SpriteCache::Get(sprite, w, h), q, tint);
+    // A large picture: the tiles on the screen, keeping those within half a screen of it.
+    SpriteCache::UvRect shown = ShownPart(*this, q, 1);
+    SpriteCache::UvRect near = ShownPart(*this, q, 0.5f * std::max(screenWidth, screenHeight));
+    if (!SpriteCache::Tiles(sprite, w, h, shown, near, tiles_)) return false;
+    bool drawn = false;
+    for (auto& t : tiles_) drawn |= DrawMapped(*this, t.texture, q, tint, t.uv);
+    return drawn;
 }
 
 bool DrawContext::DrawSprite(const std::string& sprite, Vec2 worldPosition, Vec2 worldSize, float rotation,
@@ -134,6 +221,7 @@ void DrawContext::FillQuad(const ScreenQuad& q, Color color) {
     for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, c, {0, 0}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     ++drawCalls;
+    if (recording) recording->push_back({nullptr, false, {}, {}, 0, {}, 0, c, {v, v + 4}, {idx, idx + 6}});
     SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
 }
 
@@ -151,6 +239,7 @@ void DrawContext::FillPolygon(const std::vector<Vec2>& pts, const std::vector<Co
         idx.push_back(static_cast<int>(i + 1));
     }
     ++drawCalls;
+    if (recording) recording->push_back({nullptr, false, {}, {}, 0, {}, 0, {}, v, idx});
     SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 

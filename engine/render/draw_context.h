@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_rect.h>
+#include <SDL2/SDL_render.h>
+
+#include "engine/render/sprite_cache.h"
 #include "engine/scene/math.h"
 
 struct SDL_Renderer;
@@ -34,8 +39,34 @@ struct ScreenQuad {
     Vec2 uvMin{0, 0}, uvMax{1, 1};
 };
 
+// A picture a frame will ask for, as found by a frame that only looks (DrawContext::looking).
+struct PictureRequest {
+    std::string sprite;
+    int w = 0, h = 0;
+    SpriteCache::UvRect near;
+};
+
+// One texture copy as a frame made it (benchmarks repeat a frame's copies on a bare loop).
+struct DrawRecord {
+    SDL_Texture* texture = nullptr;
+    bool cropped = false;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_FPoint pivot{};
+    int flip = 0;
+    SDL_Color color{};
+    // A geometry call instead (plain or textured triangles).
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
 class DrawContext {
 public:
+    // When set, every texture copy drawn is noted here too.
+    static inline std::vector<DrawRecord>* recording = nullptr;
+    // When set, pictures are noted here instead of drawn, and nothing is drawn.
+    std::vector<PictureRequest>* looking = nullptr;
     SDL_Renderer* sdl = nullptr;
     int screenWidth = 0, screenHeight = 0;
     Vec2 cameraCenter;        // world point at the centre of the screen
@@ -65,6 +96,9 @@ public:
 
     // Drawing calls made this frame (benchmarks, tests).
     int drawCalls = 0;
+
+private:
+    std::vector<SpriteCache::TileTexture> tiles_;
 };
 
 // A world thing that draws itself: sprites, lines, world texts, particle effects.

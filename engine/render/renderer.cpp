@@ -15,6 +15,7 @@
 #include "engine/render/draw_context.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/text_render.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -36,6 +37,7 @@ struct RenderState {
     int framesDrawn = 0;
     int lastDrawCalls = 0;
     bool drawnOnce = false;
+    int drawnWidth = 0, drawnHeight = 0;  // the screen size of the last drawn frame
     std::vector<std::string> pendingShots;
     std::map<SDL_FingerID, int> fingers;  // finger -> pointer index (0 is the primary one)
 };
@@ -93,6 +95,11 @@ void Render() {
     RenderState& r = R();
     if (!r.renderer) return;
     UpdateScreenSize();
+    if (Screen::width != r.drawnWidth || Screen::height != r.drawnHeight) {
+        if (r.drawnOnce) SpriteCache::ScreenResized();
+        r.drawnWidth = Screen::width;
+        r.drawnHeight = Screen::height;
+    }
     DrawContext ctx;
     ctx.sdl = r.renderer;
     ctx.screenWidth = Screen::width;
@@ -115,7 +122,8 @@ void Render() {
     std::vector<ScreenOverlay*> overlays;
     for (ObjectId id : World::Roots())
         if (GameObject* o = World::Get(id)) CollectDrawables(o, items, overlays);
-    if (ctx.hasCamera) {
+    bool covered = std::any_of(overlays.begin(), overlays.end(), [](const ScreenOverlay* ov) { return ov->Covers(); });
+    if (ctx.hasCamera && !covered) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
@@ -123,7 +131,7 @@ void Render() {
         });
         for (Item& it : items) it.drawable->Draw(ctx);
     }
-    if (Renderer::drawScreenWidgets) Renderer::drawScreenWidgets(ctx);
+    if (Renderer::drawScreenWidgets && !covered) Renderer::drawScreenWidgets(ctx);
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->order < b->order; });
     for (ScreenOverlay* ov : overlays) ov->DrawOverlay(ctx);
@@ -132,7 +140,7 @@ void Render() {
     r.lastDrawCalls = ctx.drawCalls;
     r.framesDrawn++;
     r.drawnOnce = true;
-    SpriteCache::EndFrame();
+    SpriteCache::EndFrame(Screen::width, Screen::height);
     TextRender::EndFrame();
 }
 
@@ -254,6 +262,7 @@ void StartModule(const EngineOptions& o) {
         if (e == AppEvent::LowMemory || e == AppEvent::RenderTargetsReset || e == AppEvent::RenderDeviceReset)
             DropTextures();
     });
+    SceneManager::SceneLoadedHooks().push_back([] { SpriteCache::SceneChanged(); });
 }
 
 void StopModule() { Renderer::Stop(); }
@@ -379,6 +388,33 @@ Pixel Renderer::ReadPixel(int x, int y) {
         p.b = static_cast<uint8_t>(v);
     }
     return p;
+}
+
+std::vector<PictureRequest> Renderer::PicturesOf(const std::vector<GameObject*>& roots) {
+    std::vector<PictureRequest> out;
+    DrawContext ctx;
+    ctx.looking = &out;
+    ctx.screenWidth = Screen::width;
+    ctx.screenHeight = Screen::height;
+    // The objects' own camera, as Camera::main would find it once they run.
+    Camera* cam = nullptr;
+    for (GameObject* root : roots)
+        for (Camera* c : root->GetComponentsInChildren<Camera>(false))
+            if (c->enabled() && (!cam || (c->gameObject()->tag == "MainCamera" && cam->gameObject()->tag != "MainCamera")))
+                cam = c;
+    if (cam && cam->orthographicSize > 0) {
+        ctx.hasCamera = true;
+        ctx.cameraCenter = cam->gameObject()->position().xy();
+        ctx.pixelsPerUnit = static_cast<float>(Screen::height) / (2 * cam->orthographicSize);
+        std::vector<Item> items;
+        std::vector<ScreenOverlay*> overlays;
+        for (GameObject* root : roots) CollectDrawables(root, items, overlays);
+        // Sprites only: other drawables may need their start to have run.
+        for (Item& it : items)
+            if (auto* s = dynamic_cast<SpriteRenderer*>(it.drawable)) s->Draw(ctx);
+    }
+    if (lookAtScreenWidgets) lookAtScreenWidgets(ctx, roots);
+    return out;
 }
 
 int Renderer::FramesDrawn() { return R().framesDrawn; }

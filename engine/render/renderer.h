@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/module/module.h"
 #include "engine/scene/math.h"
@@ -20,6 +21,8 @@ struct SDL_Window;
 namespace rt {
 
 class DrawContext;
+class GameObject;
+struct PictureRequest;
 
 struct Pixel {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -32,6 +35,11 @@ public:
     static inline std::function<void()> onFocusLost;
     // Draws the screen widgets, between the world and the overlays (set by the ui module).
     static inline std::function<void(DrawContext&)> drawScreenWidgets;
+    // The screen widgets' part of PicturesOf (set by the widgets module).
+    static inline std::function<void(DrawContext&, const std::vector<GameObject*>&)> lookAtScreenWidgets;
+    // The pictures, at their sizes on this screen, that a first frame of these objects (a scene
+    // built but not started) will draw: its sprites through its camera, and its widgets.
+    static std::vector<PictureRequest> PicturesOf(const std::vector<GameObject*>& roots);
 
     // Draws the current state now (tests; windowed frames also present it).
     static void Draw();

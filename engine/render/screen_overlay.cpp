@@ -6,14 +6,16 @@ void ScreenOverlay::Bind(FieldBinder& b) {
     b.Field("sprite", sprite);
     b.Field("color", color);
     b.Field("order", order);
+    b.Field("opaque", opaque);
 }
 
 void ScreenOverlay::DrawOverlay(DrawContext& ctx) {
-    if (color.a <= 0.002f) return;
     ScreenQuad q;
     q.size = {static_cast<float>(ctx.screenWidth), static_cast<float>(ctx.screenHeight)};
     q.center = q.size * 0.5f;
-    if (sprite.empty() || !ctx.DrawSpriteQuad(sprite.path, q, color)) ctx.FillQuad(q, color);
+    // Faded out, its picture is kept (DrawSpriteQuad) for the next fade.
+    bool drawn = !sprite.empty() && ctx.DrawSpriteQuad(sprite.path, q, color);
+    if (!drawn && color.a > 0.002f) ctx.FillQuad(q, color);
 }
 
 RT_REGISTER(ScreenOverlay);

@@ -29,6 +29,7 @@ struct SvgFile {
     bool selfClosing = false;
     std::string tail;       // text after the root tag
     Vec2 natural;
+    double viewX = 0, viewY = 0, viewW = 0, viewH = 0;  // the root's viewBox
 };
 
 bool ParseLength(const std::string& text, float& out) {
@@ -113,7 +114,7 @@ SvgFile ParseSvg(const std::string& text) {
 
     float w = 0, h = 0;
     bool hasW = false, hasH = false;
-    float vbW = 0, vbH = 0;
+    float vbX = 0, vbY = 0, vbW = 0, vbH = 0;
     bool hasViewBox = false;
     std::string kept;
     for (auto& [name, value] : Attributes(attrText)) {
@@ -122,14 +123,12 @@ SvgFile ParseSvg(const std::string& text) {
         } else if (name == "height") {
             hasH = ParseLength(value, h);
         } else if (name == "preserveAspectRatio") {
+        } else if (name == "viewBox") {
+            std::string v = value;
+            std::replace(v.begin(), v.end(), ',', ' ');
+            std::istringstream in(v);
+            hasViewBox = static_cast<bool>(in >> vbX >> vbY >> vbW >> vbH) && vbW > 0 && vbH > 0;
         } else {
-            if (name == "viewBox") {
-                std::string v = value;
-                std::replace(v.begin(), v.end(), ',', ' ');
-                std::istringstream in(v);
-                float x0, y0;
-                hasViewBox = static_cast<bool>(in >> x0 >> y0 >> vbW >> vbH) && vbW > 0 && vbH > 0;
-            }
             kept += " " + name + "=\"" + value + "\"";
         }
     }
@@ -144,10 +143,14 @@ SvgFile ParseSvg(const std::string& text) {
             h = w * vbH / vbW;
         }
     }
-    if (!hasViewBox) {
-        std::ostringstream vb;
-        vb << " viewBox=\"0 0 " << w << " " << h << "\"";
-        kept += vb.str();
+    if (hasViewBox) {
+        f.viewX = vbX;
+        f.viewY = vbY;
+        f.viewW = vbW;
+        f.viewH = vbH;
+    } else {
+        f.viewW = w;
+        f.viewH = h;
     }
     f.rootAttrs = kept;
     f.natural = {w, h};
@@ -155,8 +158,11 @@ SvgFile ParseSvg(const std::string& text) {
     return f;
 }
 
+// One texture of a picture rasterised at w x h pixels: the whole picture, or one tile of it.
 struct Entry {
-    int w = 0, h = 0;
+    int w = 0, h = 0;         // the whole picture's pixel size
+    int col = -1, row = -1;   // the tile (-1: the whole picture)
+    size_t pixels = 0;        // of the texture
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
     uint64_t made = 0;
@@ -177,7 +183,13 @@ struct CacheState {
     std::unordered_map<std::string, PerFile> textures;
     std::set<std::string> warned;
     uint64_t frame = 1;
+    uint64_t resizedFrame = 0;  // the first frame drawn at a new screen size
+    uint64_t sceneFrame = 0;    // the first frame drawn of a new scene
     size_t rasters = 0;
+    size_t texturePixels = 0;
+    size_t peakPixels = 0;
+    int largestSide = 0;
+    int prefetchedFrame = 0;
 };
 CacheState& C() {
     static CacheState s;
@@ -234,15 +246,25 @@ bool SpriteCache::NaturalSize(const std::string& spritePath, Vec2& pixels) {
 }
 
 SDL_Surface* SpriteCache::Rasterise(const std::string& spritePath, int w, int h) {
-    if (w <= 0 || h <= 0 || spritePath.empty()) return nullptr;
+    return RasteriseTile(spritePath, w, h, {0, 0, w, h});
+}
+
+SDL_Surface* SpriteCache::RasteriseTile(const std::string& spritePath, int w, int h, SDL_Rect part) {
+    if (w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0 || spritePath.empty()) return nullptr;
     const SvgFile& f = File(spritePath);
     if (!f.ok) return nullptr;
-    std::string text = f.head + "<svg" + f.rootAttrs + " width=\"" + std::to_string(w) + "\" height=\"" +
-                       std::to_string(h) + "\" preserveAspectRatio=\"none\"" + (f.selfClosing ? "/>" : ">") +
-                       f.tail;
+    // The part's own viewBox: the same picture-to-pixel scale as the whole at w x h, shifted to the
+    // part's corner, so that neighbouring parts share their pixel grid and meet without a seam.
+    double sx = f.viewW / w, sy = f.viewH / h;
+    char viewBox[160];
+    std::snprintf(viewBox, sizeof viewBox, " viewBox=\"%.10g %.10g %.10g %.10g\"", f.viewX + part.x * sx,
+                  f.viewY + part.y * sy, part.w * sx, part.h * sy);
+    std::string text = f.head + "<svg" + f.rootAttrs + viewBox + " width=\"" + std::to_string(part.w) +
+                       "\" height=\"" + std::to_string(part.h) + "\" preserveAspectRatio=\"none\"" +
+                       (f.selfClosing ? "/>" : ">") + f.tail;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, part.w, part.h);
     SDL_RWclose(rw);
     C().rasters++;
     if (!s) {
@@ -259,15 +281,36 @@ int SpriteCache::Bucket(int n) {
     return it == ladder.end() ? n : *it;
 }
 
-SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
+int SpriteCache::TileSide() {
+    return std::max(16, std::min(tileSide, C().maxTexture));
+}
+
+SpriteCache::Grid SpriteCache::TileGrid(int w, int h) {
+    // Even tiles, none wider or taller than the tile side.
+    int side = TileSide();
+    Grid g;
+    g.w = w;
+    g.h = h;
+    g.cols = w <= side ? 1 : (w + side - 1) / side;
+    g.rows = h <= side ? 1 : (h + side - 1) / side;
+    return g;
+}
+
+SDL_Rect SpriteCache::Grid::Tile(int col, int row) const {
+    int x0 = static_cast<int>(static_cast<int64_t>(w) * col / cols);
+    int x1 = static_cast<int>(static_cast<int64_t>(w) * (col + 1) / cols);
+    int y0 = static_cast<int>(static_cast<int64_t>(h) * row / rows);
+    int y1 = static_cast<int>(static_cast<int64_t>(h) * (row + 1) / rows);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+// The pixel size a request of w x h is served at this frame: exact, or, for a new size of a
+// picture already shown that was not asked for in the previous frame (a scale tween, particles),
+// a size of the ladder, rasterised exactly once it stays.
+std::pair<int, int> ServedSize(PerFile& pf, int w, int h) {
     CacheState& c = C();
-    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return nullptr;
-    w = std::min(w, c.maxTexture);
-    h = std::min(h, c.maxTexture);
-    auto it = c.textures.find(spritePath);
-    if (it == c.textures.end()) it = c.textures.emplace(spritePath, PerFile{}).first;
-    PerFile& pf = it->second;
-    if (pf.failed) return nullptr;
     if (pf.askedFrame != c.frame) {
         if (pf.askedFrame + 1 == c.frame)
             pf.askedBefore.swap(pf.asked);
@@ -279,27 +322,24 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
     auto size = std::make_pair(w, h);
     if (std::find(pf.asked.begin(), pf.asked.end(), size) == pf.asked.end()) pf.asked.push_back(size);
     for (Entry& e : pf.entries)
-        if (e.w == w && e.h == h) {
-            e.lastUsed = c.frame;
-            return e.texture;
-        }
-    // A new size of a picture already shown before this frame, not asked for in the previous
-    // frame, may be passing by (a scale tween, particles): it is served from the size ladder,
-    // and rasterised exactly once it stays.
+        if (e.w == w && e.h == h) return size;
+    // Right after a resize every picture is shown at its new size at once.
+    if (c.resizedFrame == c.frame) return size;
     bool shownBefore = std::any_of(pf.entries.begin(), pf.entries.end(), [&](const Entry& e) { return e.made < c.frame; });
-    bool passing = shownBefore &&
-                   std::find(pf.askedBefore.begin(), pf.askedBefore.end(), size) == pf.askedBefore.end();
-    if (passing) {
-        int bw = std::min(Bucket(w), c.maxTexture), bh = std::min(Bucket(h), c.maxTexture);
-        for (Entry& e : pf.entries)
-            if (e.w == bw && e.h == bh) {
-                e.lastUsed = c.frame;
-                return e.texture;
-            }
-        w = bw;
-        h = bh;
-    }
-    SDL_Surface* s = Rasterise(spritePath, w, h);
+    bool passing = shownBefore && std::find(pf.askedBefore.begin(), pf.askedBefore.end(), size) == pf.askedBefore.end();
+    if (!passing) return size;
+    return {SpriteCache::Bucket(w), SpriteCache::Bucket(h)};
+}
+
+Entry* Find(PerFile& pf, int w, int h, int col, int row) {
+    for (Entry& e : pf.entries)
+        if (e.w == w && e.h == h && e.col == col && e.row == row) return &e;
+    return nullptr;
+}
+
+Entry* Make(const std::string& spritePath, PerFile& pf, int w, int h, int col, int row, SDL_Rect part) {
+    CacheState& c = C();
+    SDL_Surface* s = SpriteCache::RasteriseTile(spritePath, w, h, part);
     if (!s) {
         pf.failed = true;
         return nullptr;
@@ -313,16 +353,143 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    pf.entries.push_back({w, h, t, c.frame, c.frame});
-    return t;
+    Entry e;
+    e.w = w;
+    e.h = h;
+    e.col = col;
+    e.row = row;
+    e.pixels = static_cast<size_t>(part.w) * part.h;
+    e.texture = t;
+    e.lastUsed = e.made = c.frame;
+    c.texturePixels += e.pixels;
+    c.peakPixels = std::max(c.peakPixels, c.texturePixels);
+    c.largestSide = std::max({c.largestSide, part.w, part.h});
+    pf.entries.push_back(e);
+    return &pf.entries.back();
+}
+
+PerFile* Files(const std::string& spritePath) {
+    CacheState& c = C();
+    auto it = c.textures.find(spritePath);
+    if (it == c.textures.end()) it = c.textures.emplace(spritePath, PerFile{}).first;
+    return it->second.failed ? nullptr : &it->second;
+}
+
+void Free(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    C().texturePixels -= e.pixels;
+    e.texture = nullptr;
+}
+
+}  // namespace
+
+SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
+    CacheState& c = C();
+    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return nullptr;
+    // A whole picture is one texture at most a tile wide and high (larger ones are drawn by Tiles).
+    int side = TileSide();
+    if (w > side || h > side) {
+        double k = std::min(static_cast<double>(side) / w, static_cast<double>(side) / h);
+        w = std::clamp(static_cast<int>(w * k), 1, side);
+        h = std::clamp(static_cast<int>(h * k), 1, side);
+    }
+    PerFile* pf = Files(spritePath);
+    if (!pf) return nullptr;
+    auto [sw, sh] = ServedSize(*pf, w, h);
+    sw = std::min(sw, side);
+    sh = std::min(sh, side);
+    Entry* e = Find(*pf, sw, sh, -1, -1);
+    if (!e) e = Make(spritePath, *pf, sw, sh, -1, -1, {0, 0, sw, sh});
+    if (!e) return nullptr;
+    e->lastUsed = c.frame;
+    return e->texture;
+}
+
+bool SpriteCache::Tiles(const std::string& spritePath, int w, int h, const UvRect& shown, const UvRect& near,
+                        std::vector<TileTexture>& out) {
+    out.clear();
+    CacheState& c = C();
+    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return false;
+    PerFile* pf = Files(spritePath);
+    if (!pf) return false;
+    auto [sw, sh] = ServedSize(*pf, w, h);
+    // Past any sane size (a runaway scale), tiles are not worth their cost.
+    const int limit = 32768;
+    if (sw > limit || sh > limit) {
+        double k = std::min(static_cast<double>(limit) / sw, static_cast<double>(limit) / sh);
+        sw = std::max(1, static_cast<int>(sw * k));
+        sh = std::max(1, static_cast<int>(sh * k));
+    }
+    Grid g = TileGrid(sw, sh);
+    auto span = [](float a, float b, int n, int& first, int& last) {
+        first = std::clamp(static_cast<int>(std::floor(a * n)), 0, n - 1);
+        last = std::clamp(static_cast<int>(std::ceil(b * n)) - 1, 0, n - 1);
+        return b > a;
+    };
+    int c0, c1, r0, r1;
+    if (span(near.u0, near.u1, g.cols, c0, c1) && span(near.v0, near.v1, g.rows, r0, r1)) {
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col) {
+                SDL_Rect part = g.Tile(col, row);
+                UvRect uv{static_cast<float>(part.x) / sw, static_cast<float>(part.y) / sh,
+                          static_cast<float>(part.x + part.w) / sw, static_cast<float>(part.y + part.h) / sh};
+                bool visible = uv.u0 < shown.u1 && uv.u1 > shown.u0 && uv.v0 < shown.v1 && uv.v1 > shown.v0;
+                Entry* e = Find(*pf, sw, sh, col, row);
+                // Tiles near the view are kept, and made ahead of time one a frame.
+                if (!e && (visible || c.prefetchedFrame != static_cast<int>(c.frame))) {
+                    if (!visible) c.prefetchedFrame = static_cast<int>(c.frame);
+                    e = Make(spritePath, *pf, sw, sh, col, row, part);
+                    if (!e) return false;
+                }
+                if (!e) continue;
+                e->lastUsed = c.frame;
+                if (visible) out.push_back({e->texture, uv});
+            }
+    }
+    return true;
+}
+
+bool SpriteCache::Prepare(const std::string& spritePath, int w, int h, const UvRect& near) {
+    CacheState& c = C();
+    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return false;
+    PerFile* pf = Files(spritePath);
+    if (!pf) return false;
+    int side = TileSide();
+    if (w <= side && h <= side) {
+        Entry* e = Find(*pf, w, h, -1, -1);
+        if (!e) e = Make(spritePath, *pf, w, h, -1, -1, {0, 0, w, h});
+        if (e) e->lastUsed = c.frame;
+        return e != nullptr;
+    }
+    Grid g = TileGrid(w, h);
+    for (int row = 0; row < g.rows; ++row)
+        for (int col = 0; col < g.cols; ++col) {
+            SDL_Rect part = g.Tile(col, row);
+            if (part.x + part.w <= near.u0 * w || part.x >= near.u1 * w || part.y + part.h <= near.v0 * h ||
+                part.y >= near.v1 * h)
+                continue;
+            Entry* e = Find(*pf, w, h, col, row);
+            if (!e) e = Make(spritePath, *pf, w, h, col, row, part);
+            if (!e) return false;
+            e->lastUsed = c.frame;
+        }
+    return true;
+}
+
+void SpriteCache::Keep(const std::string& spritePath, int w, int h) {
+    CacheState& c = C();
+    auto it = c.textures.find(spritePath);
+    if (it == c.textures.end()) return;
+    for (Entry& e : it->second.entries)
+        if (e.w == w && e.h == h) e.lastUsed = c.frame;
 }
 
 void SpriteCache::Attach(SDL_Renderer* renderer) {
     CacheState& c = C();
     for (auto& [path, pf] : c.textures)
-        for (Entry& e : pf.entries)
-            if (e.texture) SDL_DestroyTexture(e.texture);
+        for (Entry& e : pf.entries) Free(e);
     c.textures.clear();
+    c.texturePixels = 0;
     c.renderer = renderer;
     c.maxTexture = 8192;
     if (renderer) {
@@ -332,33 +499,60 @@ void SpriteCache::Attach(SDL_Renderer* renderer) {
     }
 }
 
-void SpriteCache::EndFrame() {
+void SpriteCache::SceneChanged() {
     CacheState& c = C();
-    size_t total = 0;
+    c.sceneFrame = c.frame;
+}
+
+void SpriteCache::ScreenResized() {
+    CacheState& c = C();
+    c.resizedFrame = c.frame;
+}
+
+size_t SpriteCache::BudgetPixels(int screenWidth, int screenHeight) {
+    // What a busy frame shows (several full-screen layers, tiles about the view and the widgets),
+    // with room for the sizes a tween passes through.
+    return std::max(minBudgetPixels, static_cast<size_t>(screenWidth) * screenHeight * 6);
+}
+
+void SpriteCache::EndFrame(int screenWidth, int screenHeight) {
+    CacheState& c = C();
+    bool resized = c.resizedFrame == c.frame || c.sceneFrame == c.frame;
+    size_t budget = BudgetPixels(screenWidth, screenHeight);
+    // Textures of the old screen size, tiles away from the view for a second, and above the
+    // budget the least recently drawn textures; never one drawn in this frame or the previous one.
+    struct Victim {
+        uint64_t lastUsed;
+        PerFile* file;
+        SDL_Texture* texture;
+    };
+    std::vector<Victim> all;
     for (auto& [path, pf] : c.textures)
-        for (Entry& e : pf.entries) total += static_cast<size_t>(e.w) * e.h;
-    if (total > budgetPixels) {
-        struct Victim {
-            uint64_t lastUsed;
-            PerFile* file;
-            SDL_Texture* texture;
-            size_t pixels;
-        };
-        std::vector<Victim> all;
-        for (auto& [path, pf] : c.textures)
-            for (Entry& e : pf.entries)
-                if (e.lastUsed < c.frame) all.push_back({e.lastUsed, &pf, e.texture, static_cast<size_t>(e.w) * e.h});
-        std::sort(all.begin(), all.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
-        for (Victim& v : all) {
-            if (total <= budgetPixels) break;
-            auto& list = v.file->entries;
-            list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.texture == v.texture; }),
-                       list.end());
-            SDL_DestroyTexture(v.texture);
-            total -= v.pixels;
-        }
+        for (Entry& e : pf.entries)
+            if (e.lastUsed + 1 < c.frame || (resized && e.lastUsed < c.frame)) all.push_back({e.lastUsed, &pf, e.texture});
+    std::sort(all.begin(), all.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+    for (Victim& v : all) {
+        auto& list = v.file->entries;
+        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.texture == v.texture; });
+        bool stale = resized || (it->col >= 0 && it->lastUsed + kTileKeepFrames < c.frame);
+        if (!stale && c.texturePixels <= budget) continue;
+        Free(*it);
+        list.erase(it);
     }
     c.frame++;
+}
+
+bool SpriteCache::Describe(SDL_Texture* texture, std::string& spritePath, int& w, int& h, SDL_Rect& part) {
+    for (auto& [path, pf] : C().textures)
+        for (Entry& e : pf.entries)
+            if (e.texture == texture) {
+                spritePath = path;
+                w = e.w;
+                h = e.h;
+                part = e.col < 0 ? SDL_Rect{0, 0, e.w, e.h} : TileGrid(e.w, e.h).Tile(e.col, e.row);
+                return true;
+            }
+    return false;
 }
 
 size_t SpriteCache::TextureCount() {
@@ -368,5 +562,12 @@ size_t SpriteCache::TextureCount() {
 }
 
 size_t SpriteCache::RasterCount() { return C().rasters; }
+size_t SpriteCache::TexturePixels() { return C().texturePixels; }
+size_t SpriteCache::PeakTexturePixels() { return C().peakPixels; }
+int SpriteCache::LargestTextureSide() { return C().largestSide; }
+void SpriteCache::ResetPeaks() {
+    C().peakPixels = C().texturePixels;
+    C().largestSide = 0;
+}
 
 }  // namespace rt

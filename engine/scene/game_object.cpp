@@ -154,6 +154,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));
+    ++World::structureVersion_;
     if (live_) World::ApplyActivation(this);
     return c;
 }

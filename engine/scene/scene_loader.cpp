@@ -1032,6 +1032,27 @@ std::function<std::string(int)>& SceneLoader::SceneCatalogue() {
 
 std::vector<std::string>& SceneLoader::CheckWarnings() { return L().warnings; }
 
+bool SceneLoader::Preview(const std::string& sceneName,
+                          const std::function<void(const std::vector<GameObject*>&)>& look) {
+    std::string file = FileForScene(sceneName);
+    if (file.empty()) return false;
+    Build b;
+    try {
+        b = BuildFile(file, LoadJson(file), "objects");
+    } catch (const ContentError& e) {
+        Log::Warn(std::string("cannot look ahead at scene '") + sceneName + "': " + e.what());
+        return false;
+    }
+    try {
+        look(b.roots);
+    } catch (...) {
+        Discard(b);
+        throw;
+    }
+    Discard(b);
+    return true;
+}
+
 void SceneLoader::CheckFile(const std::string& path) {
     struct Checking {
         Checking() { L().checking = true; }

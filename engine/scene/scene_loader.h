@@ -46,6 +46,10 @@ public:
     static void LoadFile(const std::string& path);
     // Builds the file's objects without starting them and throws on any fault (content check).
     static void CheckFile(const std::string& path);
+    // Builds the scene's objects without starting them or adding them to the running scene,
+    // hands their roots to `look`, and frees them (the loading screen readies the next scene's
+    // pictures this way). False, with a warning, when the scene or its file is broken.
+    static bool Preview(const std::string& sceneName, const std::function<void(const std::vector<GameObject*>&)>& look);
     // Instantiates a prefab (assets/prefabs/NAME.json) into the running scene.
     static GameObject* SpawnPrefab(const std::string& name, GameObject* parent = nullptr);
 

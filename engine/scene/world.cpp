@@ -64,6 +64,7 @@ GameObject* World::NewObject(const std::string& name) {
 
 void World::FreeTree(GameObject* o) {
     State& s = S();
+    ++structureVersion_;
     std::vector<ObjectId> children = o->children_;
     for (ObjectId c : children)
         if (GameObject* child = Get(c)) FreeTree(child);
@@ -77,6 +78,7 @@ void World::FreeTree(GameObject* o) {
 }
 
 void World::Attach(GameObject* object, GameObject* parent, int index) {
+    ++structureVersion_;
     std::vector<ObjectId>& list = parent ? parent->children_ : S().roots;
     if (index < 0 || index > static_cast<int>(list.size()))
         list.push_back(object->id_);
@@ -86,6 +88,7 @@ void World::Attach(GameObject* object, GameObject* parent, int index) {
 }
 
 void World::Detach(GameObject* object) {
+    ++structureVersion_;
     GameObject* p = object->parent();
     std::vector<ObjectId>& list = p ? p->children_ : S().roots;
     list.erase(std::remove(list.begin(), list.end(), object->id_), list.end());
@@ -118,6 +121,7 @@ void World::UpdateComponentState(Component* c, bool objectActive) {
 }
 
 void World::ApplyActivation(GameObject* object) {
+    ++structureVersion_;
     if (!object || !object->live_) return;
     ObjectId id = object->id_;
     bool active = object->activeInHierarchy() && !object->destroyed_;
@@ -159,6 +163,7 @@ GameObject* World::Create(const std::string& name, GameObject* parent) {
 }
 
 GameObject* World::BuildDetached(const std::string& name, GameObject* parent) {
+    ++structureVersion_;
     GameObject* o = NewObject(name);
     if (parent) {
         parent->children_.push_back(o->id_);
@@ -178,6 +183,7 @@ void World::SetLive(GameObject* object, bool live) {
 }
 
 void World::MakeLive(GameObject* root) {
+    ++structureVersion_;
     if (!root->parent_) S().roots.push_back(root->id_);
     SetLive(root, true);
     ApplyActivation(root);

@@ -50,6 +50,10 @@ public:
     // Every live object depth first in scene order.
     static void ForEach(const std::function<void(GameObject*)>& fn, bool includeInactive = true);
     static size_t ObjectCount();
+    // Changes whenever an object or component joins or leaves the scene, is reparented or
+    // reordered, or an object is activated or deactivated: lists of the scene's components
+    // are kept until it changes.
+    static uint64_t StructureVersion() { return structureVersion_; }
 
     // Internal to the engine: lifecycle bookkeeping.
     static void ApplyActivation(GameObject* object);   // after activeSelf or a parent changed
@@ -67,6 +71,7 @@ public:
 
 private:
     friend class GameObject;
+    static inline uint64_t structureVersion_ = 0;
     static void Attach(GameObject* object, GameObject* parent, int index = -1);
     static void Detach(GameObject* object);
     static GameObject* NewObject(const std::string& name);

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
 
 namespace rt {
 
@@ -352,6 +353,22 @@ bool UI::WidgetScreenPoint(const GameObject* object, Vec2& out) {
 void UI::Reset() { P() = Press{}; }
 
 namespace {
+// The pictures and texts of the canvases below `roots` (a scene not started yet), as a looking
+// frame (DrawContext::looking) notes them: images and texts only, nothing changed.
+void LookAtWidgets(DrawContext& ctx, const std::vector<GameObject*>& roots) {
+    std::vector<Canvas*> canvases;
+    for (GameObject* root : roots) CollectCanvases(root, canvases);
+    auto visit = [&](GameObject* o, const Node& n) {
+        for (auto& c : o->components()) {
+            if (!c->enabled()) continue;
+            if (auto* image = dynamic_cast<Image*>(c.get())) image->DrawWidget(ctx, n.p);
+            if (auto* text = dynamic_cast<Text*>(c.get())) text->DrawWidget(ctx, n.p);
+        }
+    };
+    auto after = [](GameObject*, const Node&) {};
+    for (Canvas* c : canvases) Walk(c->gameObject(), RootNode(c), visit, after);
+}
+
 // The widgets' part of the frame: presses after the input is sampled, drawing between the
 // world and the overlays, a fresh press state for every scene.
 void StartUi(const EngineOptions&) {
@@ -360,10 +377,14 @@ void StartUi(const EngineOptions&) {
     h.widgetScreenPoint = [](const GameObject* o, Vec2& out) { return UI::WidgetScreenPoint(o, out); };
     h.afterInput.push_back([] { UI::HandleInput(); });
     Renderer::drawScreenWidgets = [](DrawContext& ctx) { UI::Draw(ctx); };
+    Renderer::lookAtScreenWidgets = [](DrawContext& ctx, const std::vector<GameObject*>& roots) {
+        LookAtWidgets(ctx, roots);
+    };
     SceneManager::SceneLoadedHooks().push_back([] { UI::Reset(); });
 }
 void StopUi() {
     Renderer::drawScreenWidgets = nullptr;
+    Renderer::lookAtScreenWidgets = nullptr;
     UI::Reset();
 }
 }  // namespace

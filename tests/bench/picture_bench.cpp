@@ -1,0 +1,344 @@
+// Pictures on a phone-sized budget, in one run at one screen size, headless or in a window:
+//   - CPU per drawn frame of the factory level, next to a bare SDL loop that makes the same
+//     texture copies with the same renderer and textures;
+//   - for every scene after the loading screen: the frame of the load (under the scene's fader),
+//     the first frame in view, an ordinary frame, and update plus physics (no drawing);
+//   - the hitch of a window resize (the frame after it; windows only);
+//   - peak memory of the game and of a bare SDL program that rasterises and draws the same
+//     sprites at the same sizes (run as a child process of this one).
+//
+//   picture_bench [--window] [--size WxH]
+// CPU times are of this thread (a window's vsync wait is not counted).
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/driver.h"
+#include "engine/engine.h"
+#include "engine/platform/log.h"
+#include "engine/platform/screen.h"
+#include "engine/render/draw_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_cache.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/world.h"
+#include "shell/loading_scene.h"
+#include "shell/scene_catalogue.h"
+#include "tests/support/fresh_run.h"
+
+namespace {
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Peak resident memory of this process, in MB.
+double PeakMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double FrameMs(F frame, int frames) {
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) {
+        double t = ThreadMs();
+        frame();
+        ms.push_back(ThreadMs() - t);
+    }
+    return Median(ms);
+}
+
+void Present() {
+    if (rt::Renderer::windowed()) SDL_RenderPresent(rt::Renderer::sdl());
+}
+
+void Replay(SDL_Renderer* r, const std::vector<rt::DrawRecord>& copies) {
+    SDL_SetRenderDrawColor(r, 128, 204, 255, 255);
+    SDL_RenderClear(r);
+    for (const rt::DrawRecord& d : copies) {
+        if (!d.vertices.empty()) {
+            if (d.texture) {
+                SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(d.texture, 255);
+            }
+            SDL_RenderGeometry(r, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()), d.indices.data(),
+                               static_cast<int>(d.indices.size()));
+            continue;
+        }
+        SDL_SetTextureColorMod(d.texture, d.color.r, d.color.g, d.color.b);
+        SDL_SetTextureAlphaMod(d.texture, d.color.a);
+        const SDL_Rect* src = d.cropped ? &d.src : nullptr;
+        if (d.angle == 0 && d.flip == 0)
+            SDL_RenderCopyF(r, d.texture, src, &d.dst);
+        else
+            SDL_RenderCopyExF(r, d.texture, src, &d.dst, d.angle, &d.pivot, static_cast<SDL_RendererFlip>(d.flip));
+    }
+}
+
+// The bare program: rasterises the listed sprites at the listed sizes, draws their copies for a
+// few seconds' worth of frames, and prints its peak memory and CPU per frame. (The game's texts
+// and plain shapes are left out of it: its memory is the sprites' alone.)
+int Bare(const std::string& listFile, bool window, int w, int h) {
+    rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* win = nullptr;
+    SDL_Renderer* r = nullptr;
+    SDL_Surface* target = nullptr;
+    if (window) {
+        win = SDL_CreateWindow("bare", 0, 0, w, h, SDL_WINDOW_RESIZABLE);
+        r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        r = SDL_CreateSoftwareRenderer(target);
+    }
+    std::ifstream in(listFile);
+    std::map<std::string, SDL_Texture*> textures;
+    std::vector<rt::DrawRecord> copies;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string path;
+        int pw, ph;
+        SDL_Rect part;
+        rt::DrawRecord d;
+        int cropped, cr, cg, cb, ca;
+        l >> path >> pw >> ph >> part.x >> part.y >> part.w >> part.h >> cropped >> d.src.x >> d.src.y >> d.src.w >>
+            d.src.h >> d.dst.x >> d.dst.y >> d.dst.w >> d.dst.h >> d.angle >> d.pivot.x >> d.pivot.y >> d.flip >> cr >>
+            cg >> cb >> ca;
+        if (!l) continue;
+        d.cropped = cropped;
+        d.color = {Uint8(cr), Uint8(cg), Uint8(cb), Uint8(ca)};
+        std::string key = path + " " + std::to_string(pw) + "x" + std::to_string(ph) + " " + std::to_string(part.x) +
+                          "," + std::to_string(part.y) + "," + std::to_string(part.w) + "," + std::to_string(part.h);
+        SDL_Texture*& t = textures[key];
+        if (!t) {
+            SDL_Surface* s = rt::SpriteCache::RasteriseTile(path, pw, ph, part);
+            if (!s) continue;
+            t = SDL_CreateTextureFromSurface(r, s);
+            SDL_FreeSurface(s);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+        d.texture = t;
+        copies.push_back(d);
+    }
+    double ms = FrameMs(
+        [&] {
+            Replay(r, copies);
+            if (win) SDL_RenderPresent(r);
+        },
+        120);
+    std::printf("%.3f %.1f %zu\n", ms, PeakMb(), textures.size());
+    return 0;
+}
+
+struct Options {
+    bool window = false;
+    int w = 1280, h = 720;
+};
+
+std::unique_ptr<rt::Driver> Start(const Options& o) {
+    ResetRunState();
+    rt::Log::echo = false;
+    rt::EngineOptions e;
+    e.headless = !o.window;
+    e.screenWidth = o.w;
+    e.screenHeight = o.h;
+    e.mute = true;
+    return std::make_unique<rt::Driver>(e);
+}
+
+// A frame as the game runs it: update, physics and, where the game draws, drawing.
+void Frame() {
+    rt::Engine::Frame(1.0f / 60.0f);
+    if (!rt::Renderer::windowed()) rt::Renderer::Draw();
+}
+
+double UpdateMs() {
+    auto& hooks = rt::Engine::hooks();
+    auto draw = hooks.draw;
+    hooks.draw = nullptr;
+    double ms = FrameMs([] { rt::Engine::Frame(1.0f / 60.0f); }, 15);
+    hooks.draw = draw;
+    return ms;
+}
+
+struct SceneFigures {
+    double loadFrame = 0;  // the frame that ends with the load (drawn under the new scene's fader)
+    double firstInView = 0;
+    double ordinary = 0;
+    double update = 0;  // update plus physics, no drawing
+    size_t rasters = 0;  // pictures rasterised by those two frames
+};
+
+// Opens the scene through the loading screen and times its first frames, then ordinary ones.
+bool FirstFrame(const std::string& scene, SceneFigures& f) {
+    int number = SceneCatalogue::NumberOf(scene);
+    if (number < 0) return false;
+    LoadingScene::LoadScene(number);
+    for (int i = 0; i < 600 && rt::SceneManager::ActiveSceneName() != LoadingScene::kSceneName; ++i) Frame();
+    for (int i = 0; i < 600; ++i) {
+        double t = ThreadMs();
+        size_t before = rt::SpriteCache::RasterCount();
+        Frame();
+        if (rt::SceneManager::ActiveSceneName() == scene) {
+            f.loadFrame = ThreadMs() - t;
+            t = ThreadMs();
+            Frame();
+            f.firstInView = ThreadMs() - t;
+            f.rasters = rt::SpriteCache::RasterCount() - before;
+            f.ordinary = FrameMs(Frame, 15);
+            f.update = UpdateMs();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string bareList;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--window") o.window = true;
+        if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &o.w, &o.h);
+        if (a == "--bare" && i + 1 < argc) bareList = argv[++i];
+    }
+    if (!bareList.empty()) return Bare(bareList, o.window, o.w, o.h);
+    LoadingScene::prepareHeadless = true;
+    auto driver = Start(o);
+    std::printf("%s %dx%d, renderer %s\n", o.window ? "window" : "headless", rt::Screen::width, rt::Screen::height,
+                [] {
+                    SDL_RendererInfo info{};
+                    SDL_GetRendererInfo(rt::Renderer::sdl(), &info);
+                    return info.name ? info.name : "?";
+                }());
+
+    std::printf("memory       %.1f MB at most once the engine has started, before any scene\n", PeakMb());
+
+    // First frames of every scene after the loading screen (the busiest, the factory, last).
+    std::vector<std::string> scenes;
+    for (const std::string& s : rt::SceneLoader::SceneNames())
+        if (s != LoadingScene::kSceneName && SceneCatalogue::NumberOf(s) >= 0) scenes.push_back(s);
+    std::string factory = "3. Factory Rescue Scene";
+    std::stable_partition(scenes.begin(), scenes.end(), [&](const std::string& s) { return s != factory; });
+    double busiest = 0;
+    std::string busiestScene;
+    for (const std::string& s : scenes) {
+        SceneFigures f;
+        if (!FirstFrame(s, f)) {
+            std::printf("scene        %-32s not reached\n", s.c_str());
+            continue;
+        }
+        std::printf("scene        %-32s load frame %6.2f ms, first in view %6.2f ms, ordinary %6.2f ms, "
+                    "%zu rasterised; update+physics %.3f ms (%zu objects)\n",
+                    s.c_str(), f.loadFrame, f.firstInView, f.ordinary, f.rasters, f.update, rt::World::ObjectCount());
+        if (f.update > busiest) {
+            busiest = f.update;
+            busiestScene = s;
+        }
+    }
+    std::printf("update+physics, busiest scene: %s %.3f ms a frame\n", busiestScene.c_str(), busiest);
+    for (int i = 0; i < 120; ++i) Frame();
+
+    // Drawing, next to the bare loop making the same copies; update plus physics alone.
+    std::vector<rt::DrawRecord> copies;
+    rt::DrawContext::recording = &copies;
+    rt::Renderer::Draw();
+    rt::DrawContext::recording = nullptr;
+    size_t rasters = rt::SpriteCache::RasterCount();
+    double engineMs = FrameMs([] { rt::Renderer::Draw(); }, 120);
+    double bareMs = FrameMs(
+        [&] {
+            Replay(rt::Renderer::sdl(), copies);
+            Present();
+        },
+        120);
+    std::printf("drawing      engine %.2f ms, bare loop %.2f ms a frame (ratio %.2f), %zu copies, %zu rasterised\n",
+                engineMs, bareMs, engineMs / std::max(bareMs, 1e-6), copies.size(), rt::SpriteCache::RasterCount() - rasters);
+    std::printf("textures     %.1f MB now, %.1f MB at most, largest side %d px (budget %.1f MB)\n",
+                rt::SpriteCache::TexturePixels() * 4 / 1048576.0, rt::SpriteCache::PeakTexturePixels() * 4 / 1048576.0,
+                rt::SpriteCache::LargestTextureSide(),
+                rt::SpriteCache::BudgetPixels(rt::Screen::width, rt::Screen::height) * 4 / 1048576.0);
+
+    // The resize hitch: the frame after the window changes size, and the one after that.
+    if (rt::Renderer::windowed()) {
+        SDL_SetWindowSize(rt::Renderer::window(), o.w * 3 / 4, o.h * 3 / 4);
+        for (int i = 0; i < 10; ++i) SDL_PumpEvents();
+        double t = ThreadMs();
+        Frame();
+        double hitch = ThreadMs() - t;
+        t = ThreadMs();
+        Frame();
+        double next = ThreadMs() - t;
+        std::printf("resize       %dx%d -> %dx%d: %.2f ms, next frame %.2f ms\n", o.w, o.h, rt::Screen::width,
+                    rt::Screen::height, hitch, next);
+        SDL_SetWindowSize(rt::Renderer::window(), o.w, o.h);
+        for (int i = 0; i < 10; ++i) SDL_PumpEvents();
+        for (int i = 0; i < 5; ++i) Frame();
+    } else {
+        std::printf("resize       (headless: the image keeps its size)\n");
+    }
+
+    // Peak memory: this process, and the bare program drawing the same sprites.
+    char list[] = "/tmp/picture_bench_XXXXXX";
+    int fd = mkstemp(list);
+    if (fd >= 0) {
+        close(fd);
+        std::ofstream out(list);
+        for (const rt::DrawRecord& d : copies) {
+            if (!d.vertices.empty()) continue;
+            std::string path;
+            int pw, ph;
+            SDL_Rect part;
+            if (!rt::SpriteCache::Describe(d.texture, path, pw, ph, part)) continue;  // texts
+            out << path << ' ' << pw << ' ' << ph << ' ' << part.x << ' ' << part.y << ' ' << part.w << ' ' << part.h
+                << ' ' << d.cropped << ' ' << d.src.x << ' ' << d.src.y << ' ' << d.src.w << ' ' << d.src.h << ' '
+                << d.dst.x << ' ' << d.dst.y << ' ' << d.dst.w << ' ' << d.dst.h << ' ' << d.angle << ' ' << d.pivot.x
+                << ' ' << d.pivot.y << ' ' << d.flip << ' ' << int(d.color.r) << ' ' << int(d.color.g) << ' '
+                << int(d.color.b) << ' ' << int(d.color.a) << '\n';
+        }
+        out.close();
+        std::string cmd = std::string("\"") + argv[0] + "\" --bare " + list + " --size " + std::to_string(o.w) + "x" +
+                          std::to_string(o.h) + (o.window ? " --window" : "");
+        double bareFrame = 0, barePeak = 0;
+        size_t bareTextures = 0;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            if (std::fscanf(p, "%lf %lf %zu", &bareFrame, &barePeak, &bareTextures) != 3) barePeak = 0;
+            pclose(p);
+        }
+        std::remove(list);
+        double peak = PeakMb();
+        std::printf("peak memory  game %.1f MB, bare program %.1f MB (ratio %.2f; %zu textures, %.2f ms a frame)\n", peak,
+                    barePeak, barePeak > 0 ? peak / barePeak : 0.0, bareTextures, bareFrame);
+    }
+    driver.reset();
+    return 0;
+}

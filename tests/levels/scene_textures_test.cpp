@@ -1,0 +1,104 @@
+// The factory and the map on a large screen: no texture wider or taller than a tile, and once a
+// scene is up, nothing on the screen is rasterised again while it stays there (the pulsing
+// buttons included: their sizes are kept within the memory budget).
+#include <gtest/gtest.h>
+
+#include "engine/driver.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_cache.h"
+#include "shell/loading_scene.h"
+#include "shell/scene_catalogue.h"
+#include "shell/screen_fader.h"
+#include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
+
+using namespace rt;
+
+TEST(SceneTextures, LargeScreenKeepsTilesSmallAndRasterisesOnce) {
+    for (const char* scene : {FactoryPlay::kScene, "2. Selection Scene"}) {
+        SCOPED_TRACE(scene);
+        ResetRunState();
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 2560;
+        o.screenHeight = 1440;
+        Driver d(o);
+        SpriteCache::ResetPeaks();
+        d.LoadScene(scene);
+        d.Seconds(6);  // past the opening moves of the camera
+        for (int i = 0; i < 90; ++i) {
+            d.Step();
+            Renderer::Draw();
+        }
+        size_t rasters = SpriteCache::RasterCount();
+        for (int i = 0; i < 90; ++i) {
+            d.Step();
+            Renderer::Draw();
+        }
+        EXPECT_EQ(SpriteCache::RasterCount(), rasters);
+        EXPECT_LE(SpriteCache::LargestTextureSide(), 2048);
+        EXPECT_GT(SpriteCache::LargestTextureSide(), 1000);  // the level-wide strips are tiled, not shrunk
+        EXPECT_LE(SpriteCache::PeakTexturePixels(), SpriteCache::BudgetPixels(2560, 1440));
+    }
+}
+
+TEST(SceneTextures, LoadingScreenRasterisesTheNextScenesPicturesAhead) {
+    // The factory's first frame after the loading screen, with and without the pictures made
+    // while the bar filled.
+    size_t firstFrame[2] = {0, 0};
+    for (bool prepare : {false, true}) {
+        SCOPED_TRACE(prepare ? "prepared" : "not prepared");
+        ResetRunState();
+        LoadingScene::prepareHeadless = prepare;
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 1920;
+        o.screenHeight = 1080;
+        Driver d(o);
+        LoadingScene::LoadScene(SceneCatalogue::NumberOf(FactoryPlay::kScene));
+        d.Step();
+        ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
+        Renderer::Draw();
+        ASSERT_TRUE(d.Until([&] { return d.SceneName() == FactoryPlay::kScene; }, 6));
+        Renderer::Draw();  // the frame of the load, under the new scene's fader
+        d.Step();
+        size_t before = SpriteCache::RasterCount();
+        Renderer::Draw();  // the first frame in view
+        firstFrame[prepare] = SpriteCache::RasterCount() - before;
+        LoadingScene::prepareHeadless = false;
+    }
+    EXPECT_GT(firstFrame[0], 20u);
+    EXPECT_LE(firstFrame[1], 2u);
+}
+
+TEST(SceneTextures, FirstSceneIsRasterisedBehindTheFader) {
+    // The first frame that shows the game's first scene, with and without the fader holding
+    // while its pictures are made.
+    size_t shown[2] = {0, 0};
+    for (bool prepare : {false, true}) {
+        SCOPED_TRACE(prepare ? "prepared" : "not prepared");
+        ResetRunState();
+        LoadingScene::prepareHeadless = prepare;
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 1920;
+        o.screenHeight = 1080;
+        Driver d(o);
+        d.LoadScene("1. Main Menu Scene");
+        shown[prepare] = 999;
+        for (int i = 0; i < 200; ++i) {
+            d.Step();
+            size_t before = SpriteCache::RasterCount();
+            Renderer::Draw();
+            ScreenFader* fader = ScreenFader::instance.get();
+            ASSERT_NE(fader, nullptr);
+            if (fader->a < 1) {
+                shown[prepare] = SpriteCache::RasterCount() - before;
+                break;
+            }
+        }
+        LoadingScene::prepareHeadless = false;
+    }
+    EXPECT_GT(shown[0], 5u);
+    EXPECT_EQ(shown[1], 0u);
+}
