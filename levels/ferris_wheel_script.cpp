@@ -102,7 +102,10 @@ Routine FerrisWheelScript::CraneIn() {
         co_await Tween::Move(c, Vec3(c->position().x, kCraneWorkY, 0), GameManager::gameSpeed);
         if (GameObject* cr = crane.get()) cranePosition = cr->position();
     }
-    if (!textToShowForTask[1].empty()) SetLabel(textObject.get(), textToShowForTask[1].front());
+    if (!textToShowForTask[1].empty()) {
+        SetLabel(textObject.get(), textToShowForTask[1].front());
+        SayLabel(textObject.get());
+    }
     if (GameObject* t = textObject.get()) co_await Tween::Scale(t, Vec3(1, 1, 1), GameManager::gameSpeed);
     StartRoutine(WaitForAWhile());
 }

@@ -195,9 +195,8 @@ void LevelScript::ShowText() {
             return;
         }
         SetLabel(t, textToShow.front());
-    } else {
-        SayLabel(t);  // the text the scene wrote on the label
     }
+    SayLabel(t);
     if (!t) {
         StartRoutine(WaitForFewMoments());
         return;
@@ -232,8 +231,7 @@ void LevelScript::ShowCheerText() {
     GameObject* c = cheerTextObject.get();
     if (!cheerTextToShow.empty())
         SetLabel(c, cheerTextToShow[Random::Range(0, static_cast<int>(cheerTextToShow.size()))]);
-    else
-        SayLabel(c);
+    SayLabel(c);
     auto shown = [this] {
         if (frame.cheer == CheerForm::WithEffect) {
             if (GameObject* t = cheerTextObject.get()) PlayEffectAt(taskCompletePS, WorldPointOf(t));
@@ -456,7 +454,6 @@ void LevelScript::SetLabel(GameObject* o, const std::string& text) {
     Text* label = o->GetComponent<Text>();
     if (!label) label = o->GetComponentInChildren<Text>(true);
     if (label) label->SetText(text);
-    Speech::Say(text);
 }
 
 void LevelScript::SayLabel(const GameObject* o) {

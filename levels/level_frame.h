@@ -132,9 +132,9 @@ public:
     static void SetSpritesLayer(rt::GameObject* o, const std::string& layer, bool includeInactive,
                                 const std::vector<rt::ObjectRef>* keep = nullptr);
     static void SetAnimatorEnabled(rt::GameObject* o, bool on);
-    // Shows a task or cheer text on a label; the voice says it.
     static void SetLabel(rt::GameObject* o, const std::string& text);
-    // The voice says the label's text (a text written on it in the scene).
+    // The voice says the label's text (ShowText and ShowCheerText do; so does a level that shows
+    // a text itself).
     static void SayLabel(const rt::GameObject* o);
     // Moves a particle effect to a world point and plays it.
     static void PlayEffectAt(rt::ObjectRef effect, rt::Vec3 worldPoint);

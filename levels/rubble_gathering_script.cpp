@@ -79,6 +79,11 @@ void RubbleGatheringScript::Start() {
     StartRoutine(DriveIn());
 }
 
+void RubbleGatheringScript::SpokenTexts(std::vector<SpokenText>& out) {
+    LevelScript::SpokenTexts(out);
+    if (!taskText.empty()) out.push_back({taskText, GameManager::gameSpeed + kTextHold + GameManager::gameSpeed, "taskText"});
+}
+
 Routine RubbleGatheringScript::DriveIn() {
     if (GameObject* t = truck.get())
         co_await Tween::Move(t, Vec3(truckParkX, t->position().y, 0), GameManager::gameSpeed + 1.5f);

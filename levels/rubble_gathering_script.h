@@ -48,6 +48,8 @@ public:
 
     void Bind(rt::FieldBinder& b) override;
     void CheckContent() override;
+    // The frame's texts and `taskText`, which it writes on the label.
+    void SpokenTexts(std::vector<rt::SpokenText>& out) override;
     void Start() override;
     void LateUpdate() override;
 

@@ -145,6 +145,9 @@ void Minigame1Script::Start() {
     }
     if (c) c->SetRotation(180);
     SetBackgroundMusicVolume(0);
+    // The settings popup starts after this script and sets the menu music by its switch: hush it
+    // once more when the first frame's delayed calls run.
+    Invoke("HushMenuMusic", 0.0f, [] { SetBackgroundMusicVolume(0); });
     ShowHint(joystickIndicator.get(), false);
     ShowHint(shootIndicator.get(), false);
     AddTextToArray();

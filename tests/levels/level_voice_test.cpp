@@ -140,6 +140,7 @@ TEST(LevelVoice, ATextALevelPutsOnItsLabelIsSpoken) {
     GameObject* label = FactoryPlay(d).level()->textObject.get();
     d.Step();
     LevelScript::SetLabel(label, "Well done!");
+    LevelScript::SayLabel(label);
     d.Step();
     EXPECT_EQ(label->GetComponent<Text>()->text, "Well done!");
     EXPECT_EQ(Voice::SpeakingText(), "Well done!");

@@ -14,7 +14,7 @@
 class MinigameAssets : public TestAssets {
 public:
     MinigameAssets()
-        : TestAssets("rt_minigames_", {"minigame1.json", "minigame_selection.json", "selection.json", "loading.json"},
+        : TestAssets("rt_minigames_", {"minigame1.json", "minigame2.json", "minigame3.json", "minigame_selection.json", "selection.json", "loading.json"},
                      {}) {}
 };
 

@@ -26,7 +26,7 @@ struct TapCase {
     int selectSounds;      // "step-done" plays heard
     int lockedSounds;      // "empty-click" plays heard
     int pacedChanges;      // GameManager::sceneCounter afterwards
-    int opensScene;        // the loading screen's scene number, -1: the selection stays
+    int opensScene;        // the loading screen's scene number
 };
 
 Vec2 Item(Driver& d, int k) { return d.Find("Items/Minigame" + std::to_string(k))->position().xy(); }
@@ -58,11 +58,11 @@ const TapCase kCases[] = {
      1, 0, 1, 14},
     {"BackButtonReturnsToTheSceneThatOpenedIt", true, [](Driver& d) { d.TapWidget("Canvas/BackButton"); }, 0, 0, 1,
      0},
-    {"LockedItemShakesItsLockAndStays", true, [](Driver& d) { d.Tap(Item(d, 2)); d.Tap(Item(d, 3)); }, 0, 2, 0, -1},
+    {"FishBowlItemOpensTheFishBowl", true, [](Driver& d) { d.Tap(Item(d, 2)); }, 1, 0, 1, 15},
+    {"RunnerItemOpensTheRunner", true, [](Driver& d) { d.Tap(Item(d, 3)); }, 1, 0, 1, 16},
     {"SoundOffOnEntryKeepsEffectsOffWhenSwitchedOnInThePopup", false,
      [](Driver& d) {
          OpenPopupAndSwitchSoundOn(d);
-         d.Tap(Item(d, 2));
          d.Tap(Item(d, 1));
      },
      0, 0, 1, 14},
@@ -98,19 +98,9 @@ TEST_P(SelectionTaps, HeardCountedAndOpened) {
             }
     }
     const bool opened = d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4);
-    EXPECT_EQ(opened, c.opensScene >= 0);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(GameManager::sceneCounter, c.pacedChanges);
-    if (c.opensScene >= 0) {
-        EXPECT_EQ(LoadingScene::SceneNumber, c.opensScene);
-    } else {
-        EXPECT_EQ(d.SceneName(), kSelection);
-        // Not a dead end: the hint still points at the minigame that can be played, and it opens.
-        EXPECT_TRUE(d.Find("Hint")->activeInHierarchy());
-        EXPECT_FLOAT_EQ(d.Find("Items/Minigame2/Lock")->localRotation(), 0);
-        d.Tap(Item(d, 1));
-        EXPECT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4));
-        EXPECT_EQ(LoadingScene::SceneNumber, 14);
-    }
+    EXPECT_EQ(LoadingScene::SceneNumber, c.opensScene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectionTaps, ::testing::ValuesIn(kCases),
@@ -153,6 +143,32 @@ TEST(MinigameSelection, AnItemWithoutASceneNumberIsReportedAndStaysLockedNotADea
     EXPECT_TRUE(selection->IsLocked(1));
     d.Tap({3, 0});
     EXPECT_FALSE(selection->stop);
+    d.Tap({-3, 0});
+    EXPECT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4));
+    EXPECT_EQ(LoadingScene::SceneNumber, 14);
+}
+
+TEST(MinigameSelection, ALockedItemShakesItsLockAndStaysWhileTheOpenOneStillOpens) {
+    MinigameAssets assets;
+    Driver d(FreshMinigameRun(assets));
+    const std::string file = assets.root() + "/one_locked.json";
+    std::ofstream(file) << R"({"scene": "OneLocked", "objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera"},
+         {"type": "MinigameSelectionScript", "content": ["A", "B"], "sceneNumber": [14, 15],
+          "locks": [null, "B/Lock"], "lockedSound": "empty-click"}]},
+      {"name": "A", "position": [-3, 0], "components": [{"type": "BoxCollider2D", "size": [2, 2]}]},
+      {"name": "B", "position": [3, 0], "components": [{"type": "BoxCollider2D", "size": [2, 2]}],
+       "children": [{"name": "Lock"}]},
+      {"prefab": "sound_manager"}]})";
+    d.LoadSceneFile(file);
+    d.Step();
+    Audio::ClearPlays();
+    d.Tap({3, 0});
+    d.Seconds(0.5f);
+    EXPECT_EQ(Audio::CountPlays("empty-click"), 1);
+    EXPECT_EQ(d.SceneName(), "OneLocked");
+    EXPECT_FLOAT_EQ(d.Find("B/Lock")->localRotation(), 0);  // the wiggle is over
     d.Tap({-3, 0});
     EXPECT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 4));
     EXPECT_EQ(LoadingScene::SceneNumber, 14);

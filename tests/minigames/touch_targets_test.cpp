@@ -1,5 +1,5 @@
-// Everything a child touches in the minigame selection and the rocket car battle is at least 140
-// canvas units both ways: every button and control, every item to tap.
+// Everything a child touches in the minigame selection and the minigames is at least 140 canvas
+// units both ways: every button and control, every item to tap or drag.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "engine/physics/physics_2d.h"
 #include "engine/ui/ui.h"
 #include "tests/minigames/battle_play.h"
+#include "tests/minigames/fish_bowl_play.h"
 #include "tests/minigames/minigame_env.h"
 
 using namespace rt;
@@ -57,6 +58,31 @@ TEST(TouchTargets, BattleControlsLosePopupAndNextButton) {
     d.Find("Canvas/LosePopUp")->SetActive(true);
     d.Find("Canvas/NextButton")->SetActive(true);
     d.Find("Canvas/NextButton")->SetLocalScale(Vec3(1, 1, 1));
+    d.Step();
+    ExpectWidgetsBigEnough();
+}
+
+TEST(TouchTargets, FishBowlThingsToDragAndTapAndTheRunnersButtons) {
+    MinigameAssets assets;
+    Driver d(FreshMinigameRun(assets));
+    d.LoadScene(FishBowlPlay::kScene);
+    FishBowlPlay play(d);
+    Minigame2Script* m = play.level();
+    std::vector<GameObject*> touched = {m->net.get(), m->waterPipe.get(), m->doorOpen.get(), m->doorClose.get()};
+    for (const ObjectRef& f : m->newFishes) touched.push_back(f.get());
+    for (GameObject* o : touched) {
+        const bool shown = o->activeSelf();
+        o->SetActive(true);  // the open door waits hidden
+        const Vec2 size = ColliderBounds(o).Size();
+        EXPECT_GE(std::min(size.x, size.y), 1.4f) << o->Path();
+        o->SetActive(shown);
+    }
+    d.Seconds(1);
+    ExpectWidgetsBigEnough();
+    d.LoadScene("17. Minigame 3 Scene");
+    d.Seconds(1);
+    ExpectWidgetsBigEnough();
+    d.Find("Canvas/LosePopUp")->SetActive(true);
     d.Step();
     ExpectWidgetsBigEnough();
 }

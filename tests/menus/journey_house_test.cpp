@@ -1,0 +1,109 @@
+// The house's whole chain, input only, like a child: from the map with the park finished, the
+// house is tapped and its five levels are played in turn, each next button going through the
+// loading screen; back on the map the house shows repaired and the lighthouse opens.
+// With RT_SHOTS=DIR the map is saved before and after (house-journey-1-map.png, ...-2-back.png).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_2d.h"
+#include "engine/platform/device.h"
+#include "engine/platform/settings.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "menus/selection_script.h"
+#include "tests/levels/house_construction_play.h"
+#include "tests/levels/house_decoration_play.h"
+#include "tests/levels/house_demolition_play.h"
+#include "tests/levels/rubble_play.h"
+#include "tests/levels/swimming_pool_play.h"
+#include "tests/support/fresh_run.h"
+
+using namespace rt;
+
+namespace {
+constexpr const char* kMap = "2. Selection Scene";
+
+void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("RT_SHOTS")) Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
+}
+SelectionScript* Map() { return World::FindPath("Main Camera")->GetComponent<SelectionScript>(); }
+SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)->GetComponent<SpriteRenderer>(); }
+
+// The next button of the level on screen leads through the loading screen to `next`.
+bool NextButtonTo(Driver& d, const std::string& next) {
+    d.TapWidget("Canvas/NextButton");
+    return d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5) &&
+           d.Until([&] { return d.SceneName() == next; }, 8);
+}
+
+// Drags the map until the object is on screen, then taps it.
+void TapOnTheMap(Driver& d, GameObject* o) {
+    GameObject* cam = World::FindPath("Main Camera");
+    float half = cam->GetComponent<Camera>()->HalfWidth();
+    for (int i = 0; i < 8 && std::abs(ColliderBounds(o).Center().x - cam->position().x) > half - 1; ++i) {
+        float dx = ColliderBounds(o).Center().x - cam->position().x;
+        float step = std::clamp(dx * 0.3f, -half * 0.6f, half * 0.6f);
+        d.Drag({cam->position().x + step, 0}, {cam->position().x - step, 0}, 20);
+        d.Seconds(1);
+    }
+    d.Tap(ColliderBounds(o).Center());
+}
+}  // namespace
+
+TEST(JourneyHouse, FromTheMapThroughTheFiveHouseLevelsAndBackToTheRepairedHouse) {
+    ResetRunState();
+    Driver d;  // the real assets, stored settings in memory
+    Device::ForceReachability(false);  // no advert and no rate-us popup on the way
+    Settings::SetInts({{"FirstTime", 1}, {"CurrentLevel", 3}, {"LevelPlayed", 2}});
+
+    d.LoadScene(kMap);
+    ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 10));
+    GameObject* house = World::FindPath("Map/House");
+    ASSERT_TRUE(house->GetComponent<Collider2D>()->enabled());
+    Shot("house-journey-1-map");
+    TapOnTheMap(d, house);
+    ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 3));
+    ASSERT_TRUE(d.Until([&] { return d.SceneName() == HouseDemolitionPlay::kScene; }, 8));
+
+    {
+        HouseDemolitionPlay demolition(d);
+        ASSERT_TRUE(demolition.PlayToTheNextButton()) << "demolition";
+    }
+    ASSERT_TRUE(NextButtonTo(d, RubblePlay::kScene));
+    {
+        RubblePlay rubble(d);
+        ASSERT_TRUE(rubble.PlayToTheNextButton()) << "rubble";
+    }
+    ASSERT_TRUE(NextButtonTo(d, HouseConstructionPlay::kScene));
+    {
+        HouseConstructionPlay construction(d);
+        ASSERT_TRUE(construction.PlayToTheNextButton()) << "construction";
+    }
+    ASSERT_TRUE(NextButtonTo(d, HouseDecorationPlay::kScene));
+    {
+        HouseDecorationPlay decoration(d);
+        ASSERT_TRUE(decoration.PlayToTheNextButton()) << "decoration";
+    }
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0) << "only the chain's last level finishes it";
+    ASSERT_TRUE(NextButtonTo(d, SwimmingPoolPlay::kScene));
+    {
+        SwimmingPoolPlay pool(d);
+        ASSERT_TRUE(pool.PlayToTheNextButton()) << "swimming pool";
+    }
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
+    ASSERT_TRUE(NextButtonTo(d, kMap));
+
+    // The map shows the house repaired and opens the lighthouse.
+    ASSERT_TRUE(d.Until([] { return SpriteAt("Map/House")->sprite.path == "map/house-repaired.svg"; }, 4));
+    ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 8));
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
+    EXPECT_FALSE(World::FindPath("Map/Lighthouse/Lock")->activeSelf());
+    EXPECT_TRUE(World::FindPath("Map/Lighthouse")->GetComponent<Collider2D>()->enabled());
+    EXPECT_EQ(SpriteAt("Map/AmusementPark")->sprite.path, "map/amusement-park-repaired.svg");
+    d.Seconds(0.5f);
+    Shot("house-journey-2-back");
+}
