@@ -16,6 +16,7 @@
 #include "engine/render/screen_overlay.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/render/text_render.h"
+#include "engine/render/window_watch.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui.h"
@@ -247,6 +248,7 @@ bool Renderer::Start(const EngineOptions& o) {
                 Device::Quit();
             } else {
                 r.windowed = true;
+                WindowWatch::Start(r.window);
                 UpdateScreenSize();
             }
         }
@@ -277,8 +279,10 @@ void Renderer::Stop() {
     TextRender::Attach(nullptr);
     if (r.renderer) SDL_DestroyRenderer(r.renderer);
     if (r.window) SDL_DestroyWindow(r.window);
+    if (r.window) WindowWatch::Settle();
     if (r.target) SDL_FreeSurface(r.target);
     if (r.videoStarted) SDL_Quit();  // all of SDL: the video part alone leaves its desktop bus link open
+    WindowWatch::Stop();
     r = RenderState{};
     UI::Reset();
 }
@@ -340,6 +344,7 @@ SDL_Window* Renderer::window() { return R().window; }
 void Renderer::PumpEvents() {
     RenderState& r = R();
     if (!r.windowed) return;
+    if (WindowWatch::Gone()) Device::Quit();
     UpdateScreenSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -351,6 +356,9 @@ void Renderer::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
                 break;
             case SDL_APP_WILLENTERBACKGROUND: FocusLost(); break;
+            case SDL_SYSWMEVENT:
+                if (WindowWatch::IsDestroyEvent(e)) Device::Quit();  // gone from outside: as a close
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
