@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/replay.h"
 #include "engine/audio/audio.h"
 #include "engine/driver.h"
+#include "engine/platform/byte_source.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -81,8 +83,8 @@ Options Parse(int argc, char** argv) {
         if (a == "--headless") o.engine.headless = true;
         else if (a == "--fullscreen") o.engine.fullscreen = true;
         else if (a == "--mute") o.engine.mute = true;
-        else if (a == "--online") rt::Device::ForceReachability(true);
-        else if (a == "--offline") rt::Device::ForceReachability(false);
+        else if (a == "--online") o.engine.reachability = true;
+        else if (a == "--offline") o.engine.reachability = false;
         else if (a == "--check-content") o.checkContent = true;
         else if (a == "--window") {
             std::string v = need(i, a);
@@ -143,39 +145,31 @@ Options Parse(int argc, char** argv) {
 }
 
 int CheckContent() {
-    namespace fs = std::filesystem;
-    int faults = 0, files = 0;
-    for (const char* dir : {"scenes", "prefabs"}) {
-        std::error_code ec;
-        fs::path root = rt::SceneLoader::AssetPath(dir);
-        if (!fs::is_directory(root, ec)) continue;
-        for (auto& entry : fs::recursive_directory_iterator(root, ec)) {
-            if (entry.path().extension() != ".json") continue;
+    int faults = 0, files = 1;
+    for (const rt::ContentError& e : rt::SceneLoader::CheckManifest()) {
+        std::fprintf(stderr, "%s\n", e.what());
+        ++faults;
+    }
+    auto checkFolder = [&](const std::string& folder, const std::function<void(const std::string&)>& check) {
+        for (const std::string& file : rt::ByteSource::ListFiles(rt::SceneLoader::AssetPath(folder), ".json")) {
             ++files;
             try {
-                rt::SceneLoader::CheckFile(entry.path().string());
+                check(file);
             } catch (const rt::ContentError& e) {
                 std::fprintf(stderr, "%s\n", e.what());
                 ++faults;
-            }
-        }
-    }
-    for (auto& [folder, check] : rt::SceneLoader::FolderCheckers()) {
-        std::error_code ec;
-        fs::path root = rt::SceneLoader::AssetPath(folder);
-        if (!fs::is_directory(root, ec)) continue;
-        for (auto& entry : fs::recursive_directory_iterator(root, ec)) {
-            if (entry.path().extension() != ".json") continue;
-            ++files;
-            try {
-                check(entry.path().string());
-            } catch (const rt::ContentError& e) {
-                std::fprintf(stderr, "%s\n", e.what());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
                 ++faults;
             }
         }
-    }
-    std::printf("content check: %d files, %d faults\n", files, faults);
+    };
+    for (const char* folder : {"scenes", "prefabs"}) checkFolder(folder, &rt::SceneLoader::CheckFile);
+    for (auto& [folder, check] : rt::SceneLoader::FolderCheckers()) checkFolder(folder, check);
+    // Scene numbers of scenes not built yet: reported, not counted as faults.
+    const std::vector<std::string>& warnings = rt::SceneLoader::CheckWarnings();
+    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    std::printf("content check: %d files, %d faults, %zu warnings\n", files, faults, warnings.size());
     return faults == 0 ? 0 : 1;
 }
 
@@ -229,7 +223,7 @@ int main(int argc, char** argv) {
             driver.LoadSceneFile(o.sceneFile);
         } else {
             if (rt::SceneLoader::FileForScene(o.scene).empty()) {
-                std::fprintf(stderr, "repairtown: no scene named '%s' in %s/scenes\n", o.scene.c_str(),
+                std::fprintf(stderr, "repairtown: no scene named '%s' in %s/manifest.json\n", o.scene.c_str(),
                              rt::SceneLoader::AssetRoot().c_str());
                 return 1;
             }
@@ -248,7 +242,8 @@ int main(int argc, char** argv) {
     double nextShot = 0;
     auto afterFrame = [&] {
         if (o.screenshotDir.empty() || rt::Time::unscaledTime + 1e-9 < nextShot) return;
-        std::filesystem::create_directories(o.screenshotDir);
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
         char name[64];
         std::snprintf(name, sizeof name, "/frame-%04d.png", shots++);
         Screenshot(o.screenshotDir + name);

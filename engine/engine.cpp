@@ -21,17 +21,12 @@ namespace rt {
 namespace {
 struct State {
     EngineOptions options;
-    Engine::Hooks hooks;
     double accumulator = 0;
     bool running = false;
 };
 State& S() {
     static State s;
     return s;
-}
-std::vector<EngineModule>& Modules() {
-    static std::vector<EngineModule> modules;
-    return modules;
 }
 
 // Calls `fn` on every enabled component of every active object, in scene order.
@@ -50,9 +45,6 @@ void ForEachLiveComponent(F fn) {
 }
 }  // namespace
 
-EngineModuleRegistrar::EngineModuleRegistrar(EngineModule m) { Modules().push_back(m); }
-
-Engine::Hooks& Engine::hooks() { return S().hooks; }
 const EngineOptions& Engine::options() { return S().options; }
 double Engine::physicsAccumulator() { return S().accumulator; }
 
@@ -60,7 +52,7 @@ void Engine::Init(const EngineOptions& options) {
     State& s = S();
     if (s.running) Shutdown();
     s.options = options;
-    s.hooks = Hooks{};
+    hooks() = Hooks{};
     s.accumulator = 0;
     Time::Reset();
     Random::Seed(options.seed);
@@ -69,6 +61,7 @@ void Engine::Init(const EngineOptions& options) {
     Scheduler::Clear();
     Tween::Clear();
     Device::Reset();
+    Device::ForceReachability(options.reachability);
     AdvertisingService::Install(std::make_unique<RecordingAdvertising>());
     Device::headless = options.headless;
     Screen::width = options.screenWidth;
@@ -80,10 +73,7 @@ void Engine::Init(const EngineOptions& options) {
         Settings::Open(options.settingsPath);
     SceneManager::SceneLoadedHooks().clear();
     SceneManager::SceneUnloadingHooks().clear();
-    auto modules = Modules();
-    std::stable_sort(modules.begin(), modules.end(),
-                     [](const EngineModule& a, const EngineModule& b) { return a.order < b.order; });
-    for (auto& m : modules)
+    for (auto& m : EngineModules::InStartOrder())
         if (m.init) m.init(options);
     s.running = true;
 }
@@ -94,12 +84,10 @@ void Engine::Shutdown() {
     World::Reset();
     Scheduler::Clear();
     Tween::Clear();
-    auto modules = Modules();
-    std::stable_sort(modules.begin(), modules.end(),
-                     [](const EngineModule& a, const EngineModule& b) { return a.order > b.order; });
-    for (auto& m : modules)
-        if (m.shutdown) m.shutdown();
-    s.hooks = Hooks{};
+    auto modules = EngineModules::InStartOrder();
+    for (auto m = modules.rbegin(); m != modules.rend(); ++m)
+        if (m->shutdown) m->shutdown();
+    hooks() = Hooks{};
     SceneManager::SceneLoadedHooks().clear();
     SceneManager::SceneUnloadingHooks().clear();
     SceneManager::SetActive("", "");
@@ -108,6 +96,7 @@ void Engine::Shutdown() {
 
 void Engine::Frame(float realSeconds) {
     State& s = S();
+    Hooks& h = hooks();
     Time::frameCount++;
     Time::unscaledDeltaTime = realSeconds;
     Time::deltaTime = realSeconds * Time::timeScale;
@@ -115,10 +104,10 @@ void Engine::Frame(float realSeconds) {
     Time::time += Time::deltaTime;
 
     // 1. input
-    for (auto& h : s.hooks.beforeFrame) h();
+    for (auto& fn : h.beforeFrame) fn();
     Input::BeginFrame();
     VirtualInput::BeginFrame();
-    for (auto& h : s.hooks.afterInput) h();
+    for (auto& fn : h.afterInput) fn();
 
     // 2. physics at a fixed cadence of scaled time
     World::RunPendingStarts();
@@ -129,7 +118,7 @@ void Engine::Frame(float realSeconds) {
         s.accumulator -= step;
         ++steps;
         ForEachLiveComponent([](Component* c) { c->FixedUpdate(); });
-        for (auto& h : s.hooks.physicsStep) h(step);
+        for (auto& fn : h.physicsStep) fn(step);
     }
     if (steps == 8) s.accumulator = std::min<double>(s.accumulator, step);
 
@@ -147,11 +136,11 @@ void Engine::Frame(float realSeconds) {
     // 6. destroys and scene loads
     World::FlushDestroyed();
     SceneManager::ApplyPendingLoad();
-    for (auto& h : s.hooks.afterFrame) h();
+    for (auto& fn : h.afterFrame) fn();
 
     // 7. drawing
-    bool draw = !s.options.headless || (s.hooks.wantsDraw && s.hooks.wantsDraw());
-    if (draw && s.hooks.draw) s.hooks.draw();
+    bool draw = !s.options.headless || (h.wantsDraw && h.wantsDraw());
+    if (draw && h.draw) h.draw();
 }
 
 void Engine::Frames(int count) {

@@ -19,22 +19,6 @@ using namespace rt;
 
 namespace {
 
-// Every descendant of `o` tagged "tyre" that has a body.
-void CollectTyres(GameObject* o, std::vector<Rigidbody2D*>& out) {
-    for (size_t i = 0; i < o->childCount(); ++i) {
-        GameObject* c = o->GetChild(i);
-        if (c->tag == "tyre")
-            if (auto* rb = c->GetComponent<Rigidbody2D>()) out.push_back(rb);
-        CollectTyres(c, out);
-    }
-}
-
-std::vector<Rigidbody2D*> TyresOf(const ObjectRef& truck) {
-    std::vector<Rigidbody2D*> tyres;
-    if (GameObject* t = truck.get()) CollectTyres(t, tyres);
-    return tyres;
-}
-
 void SetActive(const ObjectRef& o, bool on) {
     if (GameObject* g = o.get()) g->SetActive(on);
 }
@@ -52,6 +36,7 @@ FactoryRescueScript::FactoryRescueScript() {
 void FactoryRescueScript::Bind(FieldBinder& b) {
     LevelScript::Bind(b);
     b.Field("truck", truck);
+    b.Field("tyres", tyres);
     b.Field("maxTruckSpeed", maxTruckSpeed);
     b.Field("maxTruckPitch", maxTruckPitch);
     b.Field("minX", minX);
@@ -112,53 +97,29 @@ void FactoryRescueScript::Start() {
     AddTextToArray();
     PlayEffect(truckSound);
     SetTyresSpin(-360);
-    GameObject* t = truck.get();
-    if (!t) {
-        ShowText();
-        return;
-    }
-    Tween::Move(t, Vec3(-9, t->position().y, 0), GameManager::gameSpeed + 1.5f).OnComplete([this] {
+    StartRoutine(DriveIn());
+}
+
+Routine FactoryRescueScript::DriveIn() {
+    if (GameObject* t = truck.get()) {
+        co_await Tween::Move(t, Vec3(-9, t->position().y, 0), GameManager::gameSpeed + 1.5f);
         GameObject* tr = truck.get();
-        if (!tr) return;
         truckPosition = tr->position();
         if (auto* engine = tr->GetComponent<AudioSource>()) engine->Play();
         SetTyresSpin(0);
-        ShowText();
-    });
+    }
+    ShowText();
 }
 
 // ---- tasks -----------------------------------------------------------------------------------
 
 void FactoryRescueScript::PerformNextTask() {
-    float t = GameManager::gameSpeed;
     switch (taskCount) {
-        case 0: {
-            if (GameObject* r = raceRightButton.get()) {
-                Vec3 p = r->localPosition();
-                Tween::MoveLocal(r, Vec3(p.x, -320, 0), t);
-            }
-            auto ready = [this] {
-                SetAnimatorEnabled(raceLeftButton.get(), true);
-                SetAnimatorEnabled(raceRightButton.get(), true);
-                gameStart = true;
-                moveTruck = true;
-                EnableCameraController(true);
-            };
-            if (GameObject* l = raceLeftButton.get()) {
-                Vec3 p = l->localPosition();
-                Tween::MoveLocal(l, Vec3(p.x, -320, 0), t).OnComplete(ready);
-            } else {
-                ready();
-            }
+        case 0:
+            StartRoutine(RaceButtonsIn());
             break;
-        }
         case 1:
-            MoveArrowPanels(true, [this] {
-                ShowMarkers(true);
-                moveCrane = true;
-                gameStart = true;
-                EnableCameraController(true);
-            });
+            StartRoutine(CraneIn());
             break;
         case 2:
             SetAnimatorEnabled(hose.get(), true);
@@ -171,50 +132,54 @@ void FactoryRescueScript::PerformNextTask() {
     }
 }
 
-void FactoryRescueScript::PrepareNextTask(int finished) {
+Routine FactoryRescueScript::RaceButtonsIn() {
     float t = GameManager::gameSpeed;
-    GameObject* cam = gameObject();
-    if (finished == 0) {
-        // The truck is done: back to the factory, the crane comes down.
-        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
-            auto texts = [this] {
-                if (GameObject* c = crane.get()) cranePosition = c->position();
-                AddTextToArray();
-                ShowText();
-            };
-            if (GameObject* c = crane.get())
-                Tween::Move(c, Vec3(c->position().x, 6, 0), t).OnComplete(texts);
-            else
-                texts();
-        });
-    } else if (finished == 1) {
-        // The trees are done: the window breaks and the fire starts; the hose comes in.
-        Tween::Move(cam, Vec3(0, 0, -10), t).OnComplete([this, t] {
-            PlayEffect(glassBreakSound);
-            if (GameObject* g = glassPS.get())
-                if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Play();
-            SetActive(intactWindow, false);
-            SetActive(brokenWindow, true);
-            auto burning = [this, t] {
-                if (GameObject* f = fire.get())
-                    if (auto* crackle = f->GetComponent<AudioSource>()) crackle->Play();
-                auto texts = [this] {
-                    AddTextToArray();
-                    ShowText();
-                };
-                if (GameObject* h = hose.get())
-                    Tween::Move(h, Vec3(2, h->position().y, 0), t).OnComplete(texts);
-                else
-                    texts();
-            };
-            if (GameObject* f = fire.get())
-                Tween::Scale(f, Vec3(1, 1, 1), t - 0.25f).OnComplete(burning);
-            else
-                burning();
-        });
+    if (GameObject* r = raceRightButton.get()) Tween::MoveLocal(r, Vec3(r->localPosition().x, -320, 0), t);
+    if (GameObject* l = raceLeftButton.get()) co_await Tween::MoveLocal(l, Vec3(l->localPosition().x, -320, 0), t);
+    SetAnimatorEnabled(raceLeftButton.get(), true);
+    SetAnimatorEnabled(raceRightButton.get(), true);
+    gameStart = true;
+    moveTruck = true;
+    EnableCameraController(true);
+}
+
+Routine FactoryRescueScript::CraneIn() {
+    co_await MoveArrowPanels(true);
+    ShowMarkers(true);
+    moveCrane = true;
+    gameStart = true;
+    EnableCameraController(true);
+}
+
+void FactoryRescueScript::PrepareNextTask(int finished) {
+    if (finished == 0 || finished == 1) {
+        StartRoutine(BackToTheFactory(finished));
     } else {
         LevelScript::PrepareNextTask(finished);
     }
+}
+
+Routine FactoryRescueScript::BackToTheFactory(int finished) {
+    float t = GameManager::gameSpeed;
+    co_await Tween::Move(gameObject(), Vec3(0, 0, -10), t).SetEase(Ease::InOutQuad);
+    if (finished == 0) {
+        // The truck is done: the crane comes down.
+        if (GameObject* c = crane.get()) co_await Tween::Move(c, Vec3(c->position().x, 6, 0), t);
+        if (GameObject* c = crane.get()) cranePosition = c->position();
+    } else {
+        // The trees are done: the window breaks and the fire starts; the hose comes in.
+        PlayEffect(glassBreakSound);
+        if (GameObject* g = glassPS.get())
+            if (auto* ps = g->GetComponent<ParticleSystem>()) ps->Play();
+        SetActive(intactWindow, false);
+        SetActive(brokenWindow, true);
+        co_await Tween::Scale(fire.get(), Vec3(1, 1, 1), t - 0.25f);
+        if (GameObject* f = fire.get())
+            if (auto* crackle = f->GetComponent<AudioSource>()) crackle->Play();
+        if (GameObject* h = hose.get()) co_await Tween::Move(h, Vec3(2, h->position().y, 0), t);
+    }
+    AddTextToArray();
+    ShowText();
 }
 
 // ---- every frame -----------------------------------------------------------------------------
@@ -227,14 +192,14 @@ void FactoryRescueScript::ContinuousWork() {
             if (speed < maxTruckSpeed) speed += 0.1f;
             if (pitch < maxTruckPitch) pitch += 0.1f;
             velocity -= 10;
-            for (Rigidbody2D* tyre : TyresOf(truck)) tyre->AddTorque(10);
+            for (Rigidbody2D* tyre : Tyres()) tyre->AddTorque(10);
         } else {
             speed = 0;
             pitch = 1;
             velocity = 0;
             if (t)
                 for (Rigidbody2D* body : t->GetComponentsInChildren<Rigidbody2D>()) body->AddTorque(-10);
-            for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(velocity);
+            for (Rigidbody2D* tyre : Tyres()) tyre->SetAngularVelocity(velocity);
         }
         if (t)
             if (auto* engine = t->GetComponent<AudioSource>()) engine->pitch = pitch;
@@ -260,7 +225,7 @@ void FactoryRescueScript::PhysicsWork(float dt) {
         float x = t->position().x;
         if (dirX == 1.0f) {
             if (x < maxX) {
-                for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(velocity);
+                for (Rigidbody2D* tyre : Tyres()) tyre->SetAngularVelocity(velocity);
                 truckPosition = MoveTowards(truckPosition, Vec3(maxX, truckPosition.y, 0), speed * dt);
                 t->SetPosition(truckPosition);
             } else {
@@ -268,7 +233,7 @@ void FactoryRescueScript::PhysicsWork(float dt) {
             }
         } else if (dirX == -1.0f) {
             if (x > minX) {
-                for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(-velocity);
+                for (Rigidbody2D* tyre : Tyres()) tyre->SetAngularVelocity(-velocity);
                 truckPosition = MoveTowards(truckPosition, Vec3(minX, truckPosition.y, 0), speed * dt);
                 t->SetPosition(truckPosition);
             } else {
@@ -283,11 +248,14 @@ void FactoryRescueScript::PhysicsWork(float dt) {
 void FactoryRescueScript::LateUpdate() {
     ChangeFace();
     DrawHose();
-    if (!followMachine || !gameStart) return;
-    if (moveTruck)
+    // The driven truck, and the crane both while it is steered and while it lifts a tree, stay
+    // in view; between tasks the camera glides to a stop.
+    if (gameStart && moveTruck)
         KeepInView(truck.get());
-    else if (moveCrane)
+    else if (gameStart && taskCount == 1)
         KeepInView(crane.get());
+    else
+        KeepInView(nullptr);
 }
 
 void FactoryRescueScript::ChangeFace() {
@@ -347,40 +315,41 @@ void FactoryRescueScript::DestroyRocks(ObjectRef rock) {
             b->SetLocalScale(Vec3(1, 1, 1));
         }
     }
+    // The race button still held is let go with the task: the crane's buttons come next.
+    tempButton.Reset();
     if (GameObject* t = truck.get()) PlayEffectAt(completePS, t->position());
     PlayEffect(completeSound);
     EnableCameraController(false);
     if (GameObject* t = truck.get()) t->SetLocalScale(Vec3(1, 1, 1));
 
+    StartRoutine(TruckLeaves());
+}
+
+Routine FactoryRescueScript::TruckLeaves() {
     float d = GameManager::gameSpeed;
-    if (GameObject* r = raceRightButton.get()) {
-        Vec3 p = r->localPosition();
-        Tween::MoveLocal(r, Vec3(p.x, -529, 0), d);
+    if (GameObject* r = raceRightButton.get()) Tween::MoveLocal(r, Vec3(r->localPosition().x, -529, 0), d);
+    if (GameObject* l = raceLeftButton.get()) co_await Tween::MoveLocal(l, Vec3(l->localPosition().x, -529, 0), d);
+    // Off the view to the right (at least to x 20), where it is put away, so that it waits
+    // nowhere in the play area.
+    bool drove = false;
+    if (GameObject* t = truck.get()) {
+        GameObject* cam = gameObject();
+        Camera* camera = cam->GetComponent<Camera>();
+        float offView = cam->position().x + (camera ? camera->HalfWidth() : 9.6f) + 3.5f;
+        co_await Tween::Move(t, Vec3(std::max(20.0f, offView), t->position().y, 0), d + 0.5f);
+        drove = true;
     }
-    auto leave = [this, d] {
-        auto arrived = [this] {
-            if (GameObject* tr = truck.get())
-                if (auto* engine = tr->GetComponent<AudioSource>()) {
-                    engine->Stop();
-                    engine->pitch = 0;
-                }
-            raceDown = false;
-            speed = 0;
-            pitch = 0;
-            velocity = 0;
-            ShowCheerText();
-        };
-        if (GameObject* t = truck.get())
-            Tween::Move(t, Vec3(20, t->position().y, 0), d + 0.5f).OnComplete(arrived);
-        else
-            arrived();
-    };
-    if (GameObject* l = raceLeftButton.get()) {
-        Vec3 p = l->localPosition();
-        Tween::MoveLocal(l, Vec3(p.x, -529, 0), d).OnComplete(leave);
-    } else {
-        leave();
-    }
+    if (GameObject* tr = truck.get())
+        if (auto* engine = tr->GetComponent<AudioSource>()) {
+            engine->Stop();
+            engine->pitch = 0;
+        }
+    raceDown = false;
+    speed = 0;
+    pitch = 0;
+    velocity = 0;
+    ShowCheerText();
+    if (GameObject* tr = truck.get(); tr && drove) tr->SetActive(false);
 }
 
 // ---- trees -----------------------------------------------------------------------------------
@@ -395,42 +364,43 @@ void FactoryRescueScript::LiftTree(ObjectRef tree) {
     moveCrane = false;
     ShowMarkers(false);
     EnableCameraController(false);
+    StartRoutine(Lift(tree));
+}
+
+Routine FactoryRescueScript::Lift(ObjectRef tree) {
     GameObject* c = crane.get();
     GameObject* t = tree.get();
-    if (!c || !t) return;
+    if (!c || !t) co_return;
     float d = GameManager::gameSpeed + 0.5f;
-    Vec3 tp = t->position();
-    Tween::Move(c, Vec3(tp.x, tp.y + 5, 0), d).OnComplete([this, tree, d] {
-        GameObject* cr = crane.get();
-        GameObject* tr = tree.get();
-        if (!cr || !tr) return;
-        GameObject* hook = cr->childCount() > 0 ? cr->GetChild(0) : cr;
-        tr->SetParent(hook, true);
-        if (auto* s = tr->GetComponent<SpriteRenderer>()) s->order = 19;
-        PlayEffectAt(completePS, tr->position());
-        PlayEffect(completeSound);
-        Tween::Move(cr, Vec3(tr->position().x, 12, 0), d).OnComplete([this, tree] {
-            StopLoop();
-            if (GameObject* gone = tree.get()) {
-                gone->SetParent(nullptr, true);
-                gone->SetActive(false);
-            }
-            auto it = std::find(fallenTrees.begin(), fallenTrees.end(), tree);
-            if (it != fallenTrees.end()) fallenTrees.erase(it);
-            GameObject* cr2 = crane.get();
-            if (!fallenTrees.empty() && cr2) {
-                Tween::Move(cr2, Vec3(cr2->position().x, 6, 0), GameManager::gameSpeed).OnComplete([this] {
-                    if (GameObject* c3 = crane.get()) cranePosition = c3->position();
-                    EnableCameraController(true);
-                    ShowMarkers(true);
-                    moveCrane = true;
-                });
-            } else {
-                gameStart = false;
-                MoveArrowPanels(false, [this] { ShowCheerText(); });
-            }
-        });
-    });
+    co_await Tween::Move(c, Vec3(t->position().x, t->position().y + 5, 0), d);
+    GameObject* cr = crane.get();
+    GameObject* tr = tree.get();
+    if (!cr || !tr) co_return;
+    GameObject* hook = cr->childCount() > 0 ? cr->GetChild(0) : cr;
+    tr->SetParent(hook, true);
+    if (auto* s = tr->GetComponent<SpriteRenderer>()) s->order = 19;
+    PlayEffectAt(completePS, tr->position());
+    PlayEffect(completeSound);
+    co_await Tween::Move(cr, Vec3(tr->position().x, 12, 0), d);
+    StopLoop();
+    if (GameObject* gone = tree.get()) {
+        gone->SetParent(nullptr, true);
+        gone->SetActive(false);
+    }
+    auto it = std::find(fallenTrees.begin(), fallenTrees.end(), tree);
+    if (it != fallenTrees.end()) fallenTrees.erase(it);
+    GameObject* down = crane.get();
+    if (!fallenTrees.empty() && down) {
+        co_await Tween::Move(down, Vec3(down->position().x, 6, 0), GameManager::gameSpeed);
+        if (GameObject* c3 = crane.get()) cranePosition = c3->position();
+        EnableCameraController(true);
+        ShowMarkers(true);
+        moveCrane = true;
+    } else {
+        gameStart = false;
+        co_await MoveArrowPanels(false);
+        ShowCheerText();
+    }
 }
 
 // ---- the hose --------------------------------------------------------------------------------
@@ -464,7 +434,7 @@ void FactoryRescueScript::OnTouchMoved() {
     if (d.x * d.x + d.y * d.y + d.z * d.z >= 1e-10f) a = 0;
     h->SetPosition(Vec3(std::clamp(location.x, hoseMinX, std::max(hoseMinX, hoseMaxX)),
                         std::clamp(location.y, hoseeMinY, std::max(hoseeMinY, hoseMaxY)), 0));
-    if ((lastPosition - h->position()).Length() == 0.0f || h->name != "pipe") {
+    if ((lastPosition - h->position()).Length() == 0.0f || h != hose.get()) {
         lastPosition = h->position();
         return;
     }
@@ -488,21 +458,53 @@ void FactoryRescueScript::PutFireOut() {
     SetWater(false);
     SetActive(fireIndicator, false);
     SetActive(hoseIndicator, false);
-    // The smoke from the window dies down with the fire.
-    if (GameObject* w = brokenWindow.get())
+    // The smoke from the window dies down with the fire, and its soot fades.
+    if (GameObject* w = brokenWindow.get()) {
         for (ParticleSystem* smoke : w->GetComponentsInChildren<ParticleSystem>()) smoke->Stop();
+        for (SpriteRenderer* soot : w->GetComponentsInChildren<SpriteRenderer>())
+            if (soot->gameObject() != w) Tween::Alpha(soot->gameObject(), 0, GameManager::gameSpeed);
+    }
     if (f) PlayEffectAt(completePS, f->position());
     PlayEffect(completeSound);
     LetGo();
-    GameObject* h = hose.get();
-    if (!h) {
-        ShowCheerText();
-        return;
-    }
-    Tween::Move(h, Vec3(20, h->position().y, 0), GameManager::gameSpeed).OnComplete([this] {
+    StartRoutine(HoseLeaves());
+}
+
+Routine FactoryRescueScript::HoseLeaves() {
+    if (GameObject* h = hose.get()) {
+        co_await Tween::Move(h, Vec3(20, h->position().y, 0), GameManager::gameSpeed);
         SetSpritesLayer(hose.get(), kDefaultLayer, true);
-        ShowCheerText();
-    });
+        ShowRepaired();
+    }
+    ShowCheerText();
+}
+
+void FactoryRescueScript::ShowRepaired() {
+    SetActive(brokenWindow, false);
+    SetActive(intactWindow, true);
+    if (GameObject* w = intactWindow.get()) PlayEffectAt(completePS, w->position());
+    PlayEffect(completeSound);
+    // The factory in the middle of the view for the end of the level.
+    GameObject* cam = gameObject();
+    if (cam->position().x != 0)
+        Tween::Move(cam, Vec3(0, cam->position().y, cam->position().z), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
+}
+
+GameObject* FactoryRescueScript::SuggestedArrow() {
+    GameObject* c = crane.get();
+    if (!c) return nullptr;
+    float x = c->position().x;
+    Bounds nearest;
+    for (const ObjectRef& tree : fallenTrees) {
+        Bounds b = ColliderBounds(tree.get());
+        if (b.valid && (!nearest.valid || std::abs(b.Center().x - x) < std::abs(nearest.Center().x - x))) nearest = b;
+    }
+    if (!nearest.valid) return nullptr;
+    // Over the middle part of the tree the hook goes down; elsewhere it goes toward it.
+    float reach = (nearest.max.x - nearest.min.x) * 0.3f;
+    if (x < nearest.Center().x - reach) return ArrowButtonFor("Horizontal", 1);
+    if (x > nearest.Center().x + reach) return ArrowButtonFor("Horizontal", -1);
+    return ArrowButtonFor("Vertical", -1);
 }
 
 void FactoryRescueScript::OnReturned(GameObject*) {
@@ -516,8 +518,15 @@ void FactoryRescueScript::EnableCameraController(bool on) {
     if (auto* cc = gameObject()->GetComponent<CameraControllerIndependentScript>()) cc->SetEnabled(on);
 }
 
+std::vector<Rigidbody2D*> FactoryRescueScript::Tyres() const {
+    std::vector<Rigidbody2D*> bodies;
+    for (const Ref<Rigidbody2D>& tyre : tyres)
+        if (Rigidbody2D* body = tyre.get()) bodies.push_back(body);
+    return bodies;
+}
+
 void FactoryRescueScript::SetTyresSpin(float degreesPerSecond) {
-    for (Rigidbody2D* tyre : TyresOf(truck)) tyre->SetAngularVelocity(degreesPerSecond);
+    for (Rigidbody2D* tyre : Tyres()) tyre->SetAngularVelocity(degreesPerSecond);
 }
 
 void FactoryRescueScript::SetWater(bool on) {

@@ -3,6 +3,8 @@
 // away with the crane, and put out the fire with the hose. Sits on the main camera.
 #include <vector>
 
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/time/routine.h"
 #include "levels/level_frame.h"
 
 class FactoryRescueScript : public LevelScript {
@@ -11,14 +13,15 @@ public:
     FactoryRescueScript();
 
     // Scene content.
-    rt::ObjectRef truck;  // engine sound source; children tagged "tyre" with dynamic bodies
+    rt::ObjectRef truck;  // engine sound source
+    std::vector<rt::Ref<rt::Rigidbody2D>> tyres;  // spun while the truck drives
     float maxTruckSpeed = 6;
     float maxTruckPitch = 1.6f;
     float minX = -15, maxX = 15;
     std::vector<rt::ObjectRef> rocksToDestroy;
     rt::ObjectRef raceLeftButton, raceRightButton;
     std::vector<rt::ObjectRef> fallenTrees;  // first child of each: its marker
-    rt::ObjectRef hose;                      // named "pipe"; first child: the nozzle
+    rt::ObjectRef hose;                      // first child: the nozzle
     float hoseMinX = -8, hoseMaxX = 8, hoseeMinY = -4.5f, hoseMaxY = 2;
     rt::ObjectRef fire;
     rt::ObjectRef fireIndicator;
@@ -70,15 +73,28 @@ protected:
     void PhysicsWork(float dt) override;
     bool SteeringAllowed() const override { return gameStart && !moveTruck && moveCrane; }
     rt::GameObject* FindPickable(rt::Vec3 point) override;
+    // Toward the nearest tree, then down onto it.
+    rt::GameObject* SuggestedArrow() override;
     void OnPicked(rt::GameObject* o) override;
     void OnReturned(rt::GameObject* o) override;
     void PrepareNextTask(int finished) override;
 
 private:
+    // The automatic sequences, as timed routines that await their tweens.
+    rt::Routine DriveIn();
+    rt::Routine RaceButtonsIn();
+    rt::Routine CraneIn();
+    rt::Routine BackToTheFactory(int finished);
+    rt::Routine TruckLeaves();
+    rt::Routine Lift(rt::ObjectRef tree);
+    rt::Routine HoseLeaves();
+    std::vector<rt::Rigidbody2D*> Tyres() const;
     void LiftTree(rt::ObjectRef tree);
     void ShowMarkers(bool show);
     void SetTyresSpin(float degreesPerSecond);
     void PutFireOut();
+    // The window mended and the soot gone, with a burst at the window.
+    void ShowRepaired();
     void EnableCameraController(bool on);
     void SetWater(bool on);
     void DrawHose();

@@ -5,6 +5,7 @@
 
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/pointer.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/physics_2d.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/tween/tween.h"
@@ -25,7 +27,8 @@
 using namespace rt;
 
 void LevelScript::Bind(FieldBinder& b) {
-    b.Field("textObject", textObject);
+    // References left out of the scene are found where the level prefab puts them.
+    b.Field("textObject", textObject, "Canvas/TaskTexts/TextObject");
     for (int i = 0; i < kTaskLists; ++i) {
         static const std::array<std::string, kTaskLists> names = [] {
             std::array<std::string, kTaskLists> n;
@@ -35,24 +38,17 @@ void LevelScript::Bind(FieldBinder& b) {
         b.Field(names[i].c_str(), textToShowForTask[i]);
     }
     b.Field("textToShow", textToShow);
-    b.Field("cheerTextObject", cheerTextObject);
+    b.Field("cheerTextObject", cheerTextObject, "Canvas/TaskTexts/CheerTextObject");
     b.Field("cheerTextToShow", cheerTextToShow);
-    b.Field("nextButton", nextButton);
-    b.Field("settingButton", settingButton);
+    b.Field("nextButton", nextButton, "Canvas/NextButton");
+    b.Field("settingButton", settingButton, "Settings/SettingButton");
     b.Field("numberOfTask", numberOfTask);
-    b.Field("taskCount", taskCount);
-    b.Field("stop", stop);
-    b.Field("gameStart", gameStart);
-    b.Field("selectedItem", selectedItem);
-    b.Field("location", location);
-    b.Field("offset", offset);
-    b.Field("previousPosition", previousPosition);
     b.Field("completeSound", completeSound);
-    b.Field("completePS", completePS);
+    b.Field("completePS", completePS, "Effects/CompletePS");
     b.Field("taskCompleteSound", taskCompleteSound);
-    b.Field("taskCompletePS", taskCompletePS);
+    b.Field("taskCompletePS", taskCompletePS, "Effects/TaskCompletePS");
     b.Field("endSound", endSound);
-    b.Field("endPS", endPS);
+    b.Field("endPS", endPS, "Effects/EndPS");
 
     b.Field("crane", crane);
     b.Field("craneMinX", craneMinX);
@@ -60,16 +56,13 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Field("craneMinY", craneMinY);
     b.Field("craneMaxY", craneMaxY);
     b.Field("moveSpeed", moveSpeed);
-    b.Field("cranePosition", cranePosition);
-    b.Field("dirX", dirX);
-    b.Field("dirY", dirY);
-    b.Field("tempButton", tempButton);
-    b.Field("arrowController", arrowController);
-    b.Field("arrowController1", arrowController1);
+    b.Field("arrowController", arrowController, "Canvas/ArrowPanels/ArrowController");
+    b.Field("arrowController1", arrowController1, "Canvas/ArrowPanels/ArrowController1");
     b.Field("craneSound", craneSound);
-    b.Field("moveCrane", moveCrane);
+    b.Field("indicators", indicators);
     b.Field("followMachine", followMachine);
     b.Field("followMargin", followMargin);
+    b.Field("followSmoothTime", followSmoothTime);
 
     b.Method("ArrowButtonPressed", [this](ObjectRef button) { ArrowButtonPressed(button); });
     b.Method("ArrowButtonReleased", [this] { ArrowButtonReleased(); });
@@ -77,6 +70,13 @@ void LevelScript::Bind(FieldBinder& b) {
     b.Method("ShowCheerText", [this] { ShowCheerText(); });
     b.Method("TaskComplete", [this] { TaskComplete(); });
     b.Method("NextScene", [this] { StartRoutine(NextScene()); });
+}
+
+void LevelScript::CheckContent() {
+    if (frame.releaseKeepsIndicators && indicators.empty())
+        throw ContentError("", "", "indicators",
+                           "this level leaves its indicators on their layer when a held object is let go: "
+                           "list them in 'indicators'");
 }
 
 void LevelScript::Start() {
@@ -92,6 +92,7 @@ void LevelScript::Start() {
 void LevelScript::Update() {
     if (GameManager::gamePaused) return;
     ContinuousWork();
+    PulseArrow(SteeringAllowed() && !tempButton ? SuggestedArrow() : nullptr);
     if (Input::GetMouseButtonDown(0))
         OnTouchBegin();
     else if (Input::GetMouseButtonUp(0))
@@ -156,7 +157,7 @@ void LevelScript::OnTouchEnded() {
     o->SetPosition(previousPosition);
     SetAnimatorEnabled(o, true);
     OnReturned(o);
-    SetSpritesLayer(o, kDefaultLayer, true, frame.releaseKeepsIndicators);
+    SetSpritesLayer(o, kDefaultLayer, true, frame.releaseKeepsIndicators ? &indicators : nullptr);
     StopLoop();
     selectedItem.Reset();
     stop = false;
@@ -327,19 +328,30 @@ void LevelScript::SteerStep(float dt) {
 }
 
 void LevelScript::KeepInView(const GameObject* machine) {
-    auto* cc = gameObject()->GetComponent<CameraControllerIndependentScript>();
-    if (!followMachine || !machine || !cc || !cc->isActiveAndEnabled() || cc->onTouchMove) return;
     GameObject* cam = gameObject();
+    auto* cc = cam->GetComponent<CameraControllerIndependentScript>();
+    if (!followMachine || !cc) return;
+    // The child's own drag of the view comes first.
+    if (cc->isActiveAndEnabled() && cc->onTouchMove) {
+        followVelocity = 0;
+        return;
+    }
     Camera* camera = cam->GetComponent<Camera>();
     float half = camera ? camera->HalfWidth() : 9.6f;
     float margin = std::min(followMargin, half * 0.9f);
     float x = cam->position().x;
-    float mx = machine->position().x;
     float target = x;
-    if (mx > x + half - margin) target = mx - (half - margin);
-    if (mx < x - half + margin) target = mx + (half - margin);
-    target = std::max(cc->minimum_CameraX, std::min(target, cc->maximum_CameraX));
-    if (target != x) cam->SetPosition(Vec3(target, cam->position().y, cam->position().z));
+    if (machine) {
+        float mx = machine->position().x;
+        if (mx > x + half - margin) target = mx - (half - margin);
+        if (mx < x - half + margin) target = mx + (half - margin);
+    }
+    float lo = cc->minimum_CameraX, hi = std::max(cc->minimum_CameraX, cc->maximum_CameraX);
+    target = std::clamp(target, lo, hi);
+    float next = SmoothDamp(x, target, followVelocity, followSmoothTime, Time::deltaTime);
+    if (next <= lo || next >= hi) followVelocity = 0;
+    next = std::clamp(next, lo, hi);
+    if (next != x) cam->SetPosition(Vec3(next, cam->position().y, cam->position().z));
 }
 
 void LevelScript::ArrowButtonPressed(ObjectRef arrowButton) {
@@ -360,28 +372,60 @@ void LevelScript::ArrowButtonReleased() {
     StopLoop();
 }
 
-void LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
+TweenHandle LevelScript::MoveArrowPanels(bool in, std::function<void()> done) {
     float d = in ? 300.0f : -300.0f;
     float t = GameManager::gameSpeed;
     if (GameObject* p1 = arrowController1.get()) Tween::MoveLocalX(p1, p1->localPosition().x + d, t);
-    if (GameObject* p = arrowController.get()) {
-        auto h = Tween::MoveLocalX(p, p->localPosition().x - d, t);
-        if (done) h.OnComplete(std::move(done));
-    } else if (done) {
-        done();
+    GameObject* p = arrowController.get();
+    if (!p) {
+        if (done) done();
+        return {};
+    }
+    TweenHandle h = Tween::MoveLocalX(p, p->localPosition().x - d, t);
+    if (done) h.OnComplete(std::move(done));
+    return h;
+}
+
+GameObject* LevelScript::ArrowButtonFor(const char* axis, float value) const {
+    for (const ObjectRef* panel : {&arrowController1, &arrowController}) {
+        GameObject* p = panel->get();
+        if (!p) continue;
+        for (size_t i = 0; i < p->childCount(); ++i) {
+            GameObject* b = p->GetChild(i);
+            if (auto* arrow = b->GetComponent<ArrowButton>(); arrow && arrow->axis == axis && arrow->value == value)
+                return b;
+        }
+    }
+    return nullptr;
+}
+
+void LevelScript::PulseArrow(GameObject* button) {
+    for (const ObjectRef* panel : {&arrowController1, &arrowController}) {
+        GameObject* p = panel->get();
+        if (!p) continue;
+        for (size_t i = 0; i < p->childCount(); ++i) {
+            GameObject* b = p->GetChild(i);
+            auto* pulse = b->GetComponent<Animator>();
+            if (!pulse || !b->GetComponent<ArrowButton>()) continue;
+            bool on = b == button;
+            if (pulse->enabled() == on) continue;
+            pulse->SetEnabled(on);
+            // A button that stops pulsing goes back to its size, unless it is held down.
+            if (!on && tempButton.get() != b) b->SetLocalScale(Vec3(1, 1, 1));
+        }
     }
 }
 
 // ---- helpers ---------------------------------------------------------------------------------
 
 void LevelScript::SetSpritesLayer(GameObject* o, const std::string& layer, bool includeInactive,
-                                  bool skipIndicators) {
+                                  const std::vector<ObjectRef>* keep) {
     if (!o) return;
     if (!includeInactive && !o->activeInHierarchy()) return;
-    if (!(skipIndicators && o->tag == "indicator"))
+    if (!keep || std::find(keep->begin(), keep->end(), ObjectRef(o)) == keep->end())
         for (SpriteRenderer* s : o->GetComponents<SpriteRenderer>()) s->drawLayer = layer;
     for (size_t i = 0; i < o->childCount(); ++i)
-        SetSpritesLayer(o->GetChild(i), layer, includeInactive, skipIndicators);
+        SetSpritesLayer(o->GetChild(i), layer, includeInactive, keep);
 }
 
 void LevelScript::SetAnimatorEnabled(GameObject* o, bool on) {

@@ -5,15 +5,16 @@
 // LevelScript, sets its variant in `frame` in its constructor, binds its own fields after the
 // frame's, and overrides the hooks it needs.
 //
-// Scene wiring that every level can reuse (see assets/scenes/factory_rescue.json):
-//  - {"prefab": "task_texts"} under the canvas: "TaskTexts/TextObject" and
-//    "TaskTexts/CheerTextObject", both at scale 0;
-//  - {"prefab": "arrow_panels"}: "ArrowPanels/ArrowController1" (left and right) and
-//    "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true); their
-//    buttons reach the level script on the main camera through ArrowPanelsScript;
-//  - {"prefab": "next_button", "overrides": {"": {"components": {"GoToNextSceneScript":
-//    {"sceneNumber": N, "settingButton": "Settings/SettingButton"}}}}};
-//  - {"prefab": "settings_popup"} at the root, whose "Settings/SettingButton" is `settingButton`.
+// A level scene places {"prefab": "level"} (canvas with the task and cheer texts and the next
+// button, the effects, the settings popup, game state, no advertising banner, sound manager and
+// fader); the frame's references find those objects by their conventional paths unless the scene
+// sets them. The task and cheer texts stretch with the screen clear of the corner buttons, in
+// balanced lines on a plate (two lines at most: shorten longer texts). A level that steers adds
+// {"prefab": "arrow_panels", "parent": "Canvas"}: "ArrowPanels/ArrowController1" (left and
+// right) and "ArrowPanels/ArrowController" (up and down), off screen until MoveArrowPanels(true);
+// their buttons reach the level script on the main camera through ArrowPanelsScript, and each
+// carries a "button-pulse" animation that the frame plays on the one SuggestedArrow names.
+// See docs/levels.md.
 #include <array>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/math.h"
 #include "engine/time/routine.h"
+#include "engine/tween/tween.h"
 
 class LevelScript : public rt::Component {
     RT_COMPONENT(LevelScript)
@@ -41,7 +43,7 @@ public:
         bool writesLevelComplete = false;     // last level of a chain
         bool callsAdOnSceneComplete = true;   // NextScene calls GameManager's hook
         float nextSceneSecondWait = 1.0f;     // NextScene's second wait
-        bool releaseKeepsIndicators = false;  // a release leaves sprites tagged "indicator" alone
+        bool releaseKeepsIndicators = false;  // a release leaves the sprites of `indicators` alone
     };
     FrameOptions frame;
 
@@ -50,7 +52,9 @@ public:
     static constexpr const char* kDragLayer = "Drag_Layer";
     static constexpr const char* kDefaultLayer = "Default_Layer";
 
-    // Scene-set fields shared by every level.
+    // Scene-set fields shared by every level. The references default to the objects of the
+    // level prefab (see docs/levels.md); the three sounds to the bank's "step-done",
+    // "task-done" and "level-end".
     rt::ObjectRef textObject;
     std::array<std::vector<std::string>, kTaskLists> textToShowForTask;  // textToShowForTask1..6
     std::vector<std::string> textToShow;
@@ -59,12 +63,16 @@ public:
     rt::ObjectRef nextButton;
     rt::ObjectRef settingButton;
     int numberOfTask = 1;
+    // Run state, set when the level starts (never read from the scene).
     int taskCount = 0;
     bool stop = true;
     bool gameStart = false;
     rt::ObjectRef selectedItem;
+    // Hints inside dragged objects that a release leaves on their layer (frame option
+    // releaseKeepsIndicators; such a level must list them).
+    std::vector<rt::ObjectRef> indicators;
     rt::Vec3 location, offset, previousPosition;
-    rt::ClipRef completeSound, taskCompleteSound, endSound;
+    rt::ClipRef completeSound{"step-done"}, taskCompleteSound{"task-done"}, endSound{"level-end"};
     rt::ObjectRef completePS, taskCompletePS, endPS;
 
     // A machine steered by arrow buttons.
@@ -77,12 +85,16 @@ public:
     rt::ObjectRef arrowController, arrowController1;
     rt::ClipRef craneSound;
     bool moveCrane = false;
-    // Wide scenes: while the camera controller is on and no drag runs, the camera follows a
-    // machine that comes within `followMargin` of the view's edge (KeepInView).
+    // Wide scenes: unless the child drags the view, the camera follows a machine that comes
+    // within `followMargin` of the view's edge, eased over about `followSmoothTime` seconds
+    // (KeepInView).
     bool followMachine = false;
     float followMargin = 3;
+    float followSmoothTime = 0.2f;
+    float followVelocity = 0;  // the camera's easing speed, world units per second
 
     void Bind(rt::FieldBinder& b) override;
+    void CheckContent() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -106,14 +118,17 @@ public:
     virtual void ArrowButtonPressed(rt::ObjectRef arrowButton);
     virtual void ArrowButtonReleased();
     // Slides the two arrow panels in (+300 / -300 local units) or out; `done` runs when
-    // `arrowController` arrives.
-    void MoveArrowPanels(bool in, std::function<void()> done = {});
+    // `arrowController` arrives, and the tween returned (empty without it) can be awaited.
+    rt::TweenHandle MoveArrowPanels(bool in, std::function<void()> done = {});
+    // The arrow button of the panels that drives `axis` to `value`; nullptr when none.
+    rt::GameObject* ArrowButtonFor(const char* axis, float value) const;
 
     // The pointer's world point at z 0.
     static rt::Vec3 PointerWorld();
     // Every sprite of the object and its children to a draw layer.
+    // `keep`: objects whose own sprites stay as they are.
     static void SetSpritesLayer(rt::GameObject* o, const std::string& layer, bool includeInactive,
-                                bool skipIndicators = false);
+                                const std::vector<rt::ObjectRef>* keep = nullptr);
     static void SetAnimatorEnabled(rt::GameObject* o, bool on);
     static void SetLabel(rt::GameObject* o, const std::string& text);
     // Moves a particle effect to a world point and plays it.
@@ -141,8 +156,13 @@ protected:
     void ReadAxes();
     // One physics step of steering `crane` within its limits.
     void SteerStep(float dt);
-    // Moves the camera (this object) so that the machine stays in view, within the limits of
-    // the camera controller on it; nothing unless `followMachine`.
+    // While steering waits for the child, the arrow button to press next pulses (its idle
+    // animation); nullptr: none does. The frame asks after the continuous work of each frame.
+    virtual rt::GameObject* SuggestedArrow() { return nullptr; }
+    void PulseArrow(rt::GameObject* button);
+    // Eases the camera (this object) so that the machine stays in view, within the limits of
+    // the camera controller on it; called after every frame update while a machine may move.
+    // With no machine the camera glides to a stop. Nothing unless `followMachine`.
     void KeepInView(const rt::GameObject* machine);
 
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first

@@ -6,6 +6,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "menus/rate_us_script.h"
@@ -36,9 +37,18 @@ void MainMenuScript::Bind(FieldBinder& b) {
     b.Field("exit", exit);
     b.Field("dirtPS", dirtPS);
     b.Field("bgMusicInstance", bgMusicInstance);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("OnClickPlayButton", [this] { OnClickPlayButton(); });
     b.Method("OnClickRateUs", [this] { OnClickRateUs(); });
     b.Method("ActivateButton", [this] { ActivateButton(); });
+}
+
+void MainMenuScript::CheckContent() {
+    GameObject* music = bgMusicInstance.get();
+    if (music && music->name != kMusicObjectName)
+        throw ContentError("", "", "bgMusicInstance",
+                           "the menu music is object '" + music->name + "', but the music switch and volume find "
+                           "the music by the name \"" + kMusicObjectName + "\"");
 }
 
 void MainMenuScript::Start() {
@@ -135,7 +145,7 @@ void MainMenuScript::OnClickPlayButton() {
 }
 
 void MainMenuScript::OnClickRateUs() {
-    Device::OpenURL(StoreListingAddress());
+    LinkGate::Through(grownUpGate, [] { Device::OpenURL(StoreListingAddress()); });
 }
 
 RT_REGISTER(MainMenuScript);

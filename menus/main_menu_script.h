@@ -3,6 +3,7 @@
 // the other buttons fade in; only then do the buttons respond. Play leads to the level map.
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "shell/link_gate.h"
 
 namespace rt {
 class Button;
@@ -29,9 +30,12 @@ public:
     rt::ObjectRef exit;  // hidden when play is pressed
     rt::Ref<rt::ParticleSystem> dirtPS;
     rt::ObjectRef bgMusicInstance;
+    rt::Ref<LinkGate> grownUpGate;  // stands before the store listing
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;
+    // The music object must be named "BGMusic": the music switch and volume find it by name.
+    void CheckContent() override;
 
     void OnClickPlayButton();
     void OnClickRateUs();

@@ -23,6 +23,7 @@ void RateUsScript::Bind(FieldBinder& b) {
     b.Field("isCounterBased", isCounterBased);
     b.Field("waitForFewMoments", waitForFewMoments);
     b.Field("afterHowMuchIteration", afterHowMuchIteration);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("ShowRateUsPopUp", [this] { ShowRateUsPopUp(); });
     b.Method("RateUsButton", [this] { RateUsButton(); });
     b.Method("WillRateUsLaterButton", [this] { WillRateUsLaterButton(); });
@@ -46,10 +47,22 @@ void RateUsScript::Start() {
     }
 }
 
+void RateUsScript::Hold() { ++holds_; }
+
+void RateUsScript::Release() {
+    if (holds_ == 0 || --holds_ > 0 || !dueWhileHeld_) return;
+    dueWhileHeld_ = false;
+    Invoke("ShowRateUsPopUp", 1.0f);
+}
+
 void RateUsScript::ShowRateUsPopUp() {
     if (Settings::GetInt(StoredKeys::IsWeRated) != 0 || !Device::InternetReachable()) return;
     if (showing_) return;  // already up or on its way
     if (SceneChange::Begun()) return;  // the scene is being left: no pause now
+    if (holds_ > 0) {
+        dueWhileHeld_ = true;
+        return;
+    }
     showing_ = true;
     Image* cover = blackTexture.get();
     if (cover) cover->raycastTarget = true;
@@ -71,10 +84,15 @@ void RateUsScript::ShowRateUsPopUp() {
 
 void RateUsScript::RateUsButton() {
     if (!showing_) return;
-    Time::timeScale = 1;
-    Settings::SetInt(StoredKeys::IsWeRated, 1);
-    Device::OpenURL(StoreListingAddress());
-    HidePopUp();
+    // The popup stays up behind the gate; it is rated only when the listing really opens.
+    LinkGate::Through(grownUpGate, [self = Ref<RateUsScript>(gameObject())] {
+        RateUsScript* s = self.get();
+        if (!s || !s->showing_) return;
+        Time::timeScale = 1;
+        Settings::SetInt(StoredKeys::IsWeRated, 1);
+        Device::OpenURL(StoreListingAddress());
+        s->HidePopUp();
+    });
 }
 
 void RateUsScript::WillRateUsLaterButton() {

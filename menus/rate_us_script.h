@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "shell/link_gate.h"
 
 namespace rt {
 class Image;
@@ -26,6 +27,7 @@ public:
     bool isCounterBased = false;
     bool waitForFewMoments = true;
     int afterHowMuchIteration = 4;
+    rt::Ref<LinkGate> grownUpGate;  // stands before the store listing
 
     void Bind(rt::FieldBinder& b) override;
     void Awake() override;
@@ -33,6 +35,10 @@ public:
     void OnDestroy() override;
 
     void ShowRateUsPopUp();
+    // While held (the scene shows the child something), an opening that falls due waits, and
+    // comes a second after the last release.
+    void Hold();
+    void Release();
     void RateUsButton();
     void WillRateUsLaterButton();
 
@@ -41,4 +47,6 @@ public:
 private:
     void HidePopUp();
     bool showing_ = false;  // from the start of the cover's fade until hidden again
+    int holds_ = 0;
+    bool dueWhileHeld_ = false;
 };

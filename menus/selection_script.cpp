@@ -14,9 +14,11 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "menus/enable_disable_items.h"
+#include "menus/rate_us_script.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/scene_change.h"
+#include "shell/screen_fader.h"
 #include "shell/sound_manager.h"
 
 using namespace rt;
@@ -67,7 +69,7 @@ void SelectionScript::Bind(FieldBinder& b) {
     b.Field("content", content);
     b.Field("contentToRepair", contentToRepair);
     b.Field("contentToRepairSprite", contentToRepairSprite);
-    b.Field("sceneNumberOfContent", sceneNumberOfContent);
+    b.SceneNumbers("sceneNumberOfContent", sceneNumberOfContent);
     b.Field("unlockSprite", unlockSprite);
     b.Field("selectSound", selectSound);
     b.Field("selectPS", selectPS);
@@ -78,6 +80,7 @@ void SelectionScript::Bind(FieldBinder& b) {
     b.Field("levelIndicator", levelIndicator);
     b.Method("HomeButtonPressed", [this] { HomeButtonPressed(); });
     b.Method("MoreGamesButtonPressed", [this] { MoreGamesButtonPressed(); });
+    b.SceneMethod("MinigamePressed", [this](int number) { MinigamePressed(number); });
     b.Method("UpdateLevel", [this] { UpdateLevel(); });
     b.Method("ShowRepairedContent", [this] { ShowRepairedContent(); });
     b.Method("JustShowRepair", [this] { JustShowRepair(); });
@@ -140,20 +143,23 @@ void SelectionScript::Start() {
         if (finished) SetSpriteOf(contentToRepair[k].get(), contentToRepairSprite[k].path);
     }
 
-    // 3./4. What this opening shows.
+    // 3./4. What this opening shows. A finished chain's reward is stored here, in one write
+    // with the cleared "LevelComplete", before any of it is shown: the showing that follows
+    // only shows it, so leaving the map or losing the app halfway through keeps it.
     if (Settings::GetInt(StoredKeys::FirstTime) == 1) {
         if (Settings::GetInt(StoredKeys::LevelComplete) == 1) {
-            Settings::SetInt(StoredKeys::LevelComplete, 0);
             const int p = Settings::GetInt(StoredKeys::LevelPlayed);
             const int c = Settings::GetInt(StoredKeys::CurrentLevel);
-            if (count > 0 && c >= count) {
-                if (p == c && Settings::GetInt(StoredKeys::LastLevelRepaired) == 0)
-                    JustShowRepair();
-                else
-                    FreeMap();
-            } else if (count > 0 && p == c) {
-                ShowRepairedContent();
+            if (count > 0 && c >= count && p == c &&
+                Settings::GetInt(StoredKeys::LastLevelRepaired) == 0) {
+                Settings::SetInts({{StoredKeys::LevelComplete, 0}, {StoredKeys::LastLevelRepaired, 1}});
+                StartRoutine(ShowReward(false));
+            } else if (count > 0 && c < count && p == c) {
+                unlockingItem = c;
+                Settings::SetInts({{StoredKeys::LevelComplete, 0}, {StoredKeys::CurrentLevel, c + 1}});
+                StartRoutine(ShowReward(true));
             } else {
+                Settings::SetInt(StoredKeys::LevelComplete, 0);
                 FreeMap();
             }
         } else {
@@ -240,8 +246,8 @@ void SelectionScript::ShowRepairedContent() {
 }
 
 void SelectionScript::UnlockLevel() {
-    const int c = StoredLevel(StoredKeys::CurrentLevel);
-    if (c >= ItemCount()) {
+    const int c = unlockingItem;
+    if (c < 0 || c >= ItemCount()) {
         FreeMap();
         return;
     }
@@ -264,22 +270,19 @@ void SelectionScript::UnlockLevel() {
 }
 
 void SelectionScript::DisableButton() {
-    const int c = StoredLevel(StoredKeys::CurrentLevel);
-    if (c < ItemCount()) {
+    const int c = unlockingItem;
+    if (c >= 0 && c < ItemCount()) {
         if (GameObject* item = content[c].get()) {
             if (item->childCount() > 0) item->GetChild(0)->SetActive(false);
             SetColliderEnabled(item, true);
         }
-        Settings::SetInt(StoredKeys::CurrentLevel, c + 1);
     }
+    unlockingItem = -1;
     FreeMap();
 }
 
 void SelectionScript::JustShowRepair() {
-    ShowPlayedRepairedThen([this] {
-        Settings::SetInt(StoredKeys::LastLevelRepaired, 1);
-        FreeMap();
-    });
+    ShowPlayedRepairedThen([this] { FreeMap(); });
 }
 
 void SelectionScript::ScrollCamera() {
@@ -293,7 +296,26 @@ void SelectionScript::ScrollCamera() {
 void SelectionScript::FreeMap() {
     stop = false;
     CameraControllerIndependentScript::stop = false;
+    if (buttonsHeld) {
+        buttonsHeld = false;
+        if (EnableDisableItems* items = EnableDisableItems::instance.get()) items->EnableInteractiveItems();
+        if (RateUsScript* rateUs = RateUsScript::instance.get()) rateUs->Release();
+    }
     ShowIndicator();
+}
+
+Routine SelectionScript::ShowReward(bool unlockNext) {
+    // The reward is the child's to watch: the home, minigame and settings buttons and the
+    // rate-us popup wait until the map is free again, and the showing waits for the screen to
+    // clear.
+    buttonsHeld = true;
+    DisableItems();
+    if (RateUsScript* rateUs = RateUsScript::instance.get()) rateUs->Hold();
+    while (ScreenFader::Clearing()) co_await NextFrame();
+    if (unlockNext)
+        ShowRepairedContent();
+    else
+        JustShowRepair();
 }
 
 int SelectionScript::ItemAt(Vec2 world) const {

@@ -10,6 +10,7 @@
 #include "engine/scene/asset_ref.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 
 namespace rt {
@@ -44,7 +45,7 @@ public:
     void HomeButtonPressed();
     void MoreGamesButtonPressed();
 
-    // Steps of the progression.
+    // Steps of the progression. They only show: the keys are written when the map opens.
     void UpdateLevel();
     void ShowRepairedContent();
     void JustShowRepair();
@@ -67,6 +68,7 @@ private:
     void ShowRepaired(int i);
     void ShowPlayedRepairedThen(std::function<void()> then);
     void FreeMap();
+    rt::Routine ShowReward(bool unlockNext);
     void ShowIndicator();
     void HideIndicator();
 
@@ -75,6 +77,8 @@ private:
     bool stop = true;
     rt::Vec3 location;
     bool contentValid = false;
+    int unlockingItem = -1;    // the item the showing opens (already stored as unlocked)
+    bool buttonsHeld = false;  // the scene's buttons are hidden while a reward is shown
     int pressedItem = -1;  // the item under the pointer when it went down
     rt::Vec2 pressScreen;
     mutable std::set<std::string> warnedKeys;  // bad stored values are reported once

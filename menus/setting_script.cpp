@@ -1,8 +1,7 @@
 #include "menus/setting_script.h"
 
-#include <filesystem>
-
 #include "engine/audio/audio_source.h"
+#include "engine/platform/byte_source.h"
 #include "engine/platform/device.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/clock.h"
@@ -30,8 +29,7 @@ std::string PressedLookOf(const std::string& sprite) {
     if (sprite.size() <= ext.size() || sprite.compare(sprite.size() - ext.size(), ext.size(), ext) != 0)
         return {};
     std::string pressed = sprite.substr(0, sprite.size() - ext.size()) + "-pressed" + ext;
-    std::error_code ec;
-    return std::filesystem::exists(SceneLoader::AssetPath("sprites/" + pressed), ec) ? pressed : "";
+    return ByteSource::Exists(SceneLoader::AssetPath("sprites/" + pressed)) ? pressed : "";
 }
 
 // Shows a picture on a widget's image at the picture's own size; a button on it keeps a pressed

@@ -25,6 +25,7 @@ void AdsScript::Bind(FieldBinder& b) {
     b.Field("exitPopUp", exitPopUp);
     b.Field("websiteLink", websiteLink);
     b.Field("websiteButton", websiteButton);
+    b.Field("grownUpGate", grownUpGate);
     b.Method("PrivacyPolicyPopUpButtonPressed", [this] { PrivacyPolicyPopUpButtonPressed(); });
     b.Method("PrivacyPolicyButtonPressed", [this] { PrivacyPolicyButtonPressed(); });
     b.Method("WebsiteButtonPressed", [this] { WebsiteButtonPressed(); });
@@ -39,7 +40,7 @@ void AdsScript::Start() {
             GameManager::mobAdsInitialized = true;
         }
         HideButtonsRemembering();
-        if (Settings::GetInt(StoredKeys::Consent) == 0)
+        if (Settings::GetInt(StoredKeys::Consent) == 0 && GameManager::showPopUp)
             StartRoutine(ConsentRoutine());
         else
             ShowButtonsShownBefore();
@@ -59,10 +60,7 @@ Routine AdsScript::ConsentRoutine() {
     co_await WaitSeconds(1);
     // The popup stops time; a fader still clearing would then stay frozen over it and dim the
     // popup until consent is given, so let it finish clearing first.
-    while (ScreenFader* fader = ScreenFader::instance.get()) {
-        if (fader->FadingDirection != -1 || fader->a <= 0.0f) break;
-        co_await NextFrame();
-    }
+    while (ScreenFader::Clearing()) co_await NextFrame();
     if (SceneChange::Begun()) co_return;  // the menu is being left: no pause now
     ApplyEffectVolume(0, true);
     if (GameObject* popup = personalizeObjectPopUp.get()) popup->SetActive(true);
@@ -101,7 +99,7 @@ void AdsScript::WebsiteButtonPressed() {
         Log::Warn("AdsScript: the website button has no address (websiteLink)");
         return;
     }
-    Device::OpenURL(websiteLink);
+    LinkGate::Through(grownUpGate, [link = websiteLink] { Device::OpenURL(link); });
 }
 
 void AdsScript::HideButtonsRemembering() {

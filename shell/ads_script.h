@@ -8,6 +8,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/routine.h"
+#include "shell/link_gate.h"
 
 class AdsScript : public rt::Component {
     RT_COMPONENT(AdsScript)
@@ -22,6 +23,7 @@ public:
     rt::ObjectRef exitPopUp;
     std::string websiteLink;
     rt::ObjectRef websiteButton;
+    rt::Ref<LinkGate> grownUpGate;  // stands before the website
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;

@@ -26,6 +26,10 @@ void CameraControllerIndependentScript::Awake() {
     instance = Ref<CameraControllerIndependentScript>(gameObject());
 }
 
+// Switched off, the controller sees no release: a drag it was following is over, so that a
+// finger lifted meanwhile neither keeps the view on a stale drag nor makes it jump later.
+void CameraControllerIndependentScript::OnDisable() { onTouchMove = false; }
+
 void CameraControllerIndependentScript::OnDestroy() {
     if (instance.get() == this) instance = {};
 }

@@ -26,6 +26,7 @@ public:
 
     void Bind(rt::FieldBinder& b) override;
     void Awake() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
 

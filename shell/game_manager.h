@@ -26,7 +26,7 @@ public:
     static inline bool isBannerHide = false;
     static inline int sceneToReturnTo = 0;
     // Switches that are read and never assigned.
-    static inline bool showPopUp = true;
+    static inline bool showPopUp = true;  // the consent popup opens by itself on the main menu
     static inline bool forEnablingTouchControl = true;
     static inline bool anticlockwise = false;
 

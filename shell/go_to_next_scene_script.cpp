@@ -9,8 +9,8 @@
 using namespace rt;
 
 void GoToNextSceneScript::Bind(FieldBinder& b) {
-    b.Field("settingButton", settingButton);
-    b.Field("sceneNumber", sceneNumber);
+    b.Field("settingButton", settingButton, "Settings/SettingButton");
+    b.SceneNumber("sceneNumber", sceneNumber);
     b.Field("callAd", callAd);
     b.Method("GoToNextScene", [this] { GoToNextScene(); });
 }

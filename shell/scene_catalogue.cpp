@@ -1,5 +1,7 @@
 #include "shell/scene_catalogue.h"
 
+#include "engine/scene/scene_loader.h"
+
 namespace SceneCatalogue {
 
 namespace {
@@ -29,6 +31,14 @@ std::string NameOf(int sceneNumber) {
     if (sceneNumber < 0 || sceneNumber >= kSceneCount) return "";
     return kNames[sceneNumber];
 }
+
+namespace {
+// Scene numbers in content are checked against this catalogue when it loads.
+const bool kChecked = [] {
+    rt::SceneLoader::SceneCatalogue() = [](int number) { return NameOf(number); };
+    return true;
+}();
+}  // namespace
 
 int NumberOf(const std::string& sceneName) {
     for (int i = 0; i < kSceneCount; ++i)

@@ -13,6 +13,7 @@ void ScreenFader::Bind(FieldBinder& b) {
     b.Field("a", a);
     b.Field("Depth", Depth);
     b.Field("FadingDirection", FadingDirection);
+    b.Method("sceneLoaded", [this](int direction) { sceneLoaded(direction); });
 }
 
 void ScreenFader::Awake() {

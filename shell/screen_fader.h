@@ -23,6 +23,11 @@ public:
     void LateUpdate() override;
 
     void sceneLoaded(int direction) { FadingDirection = direction; }
+    // True while the current scene's fader is still clearing the screen after the opening.
+    static bool Clearing() {
+        ScreenFader* fader = instance.get();
+        return fader && fader->FadingDirection == -1 && fader->a > 0.0f;
+    }
 
 private:
     void ShowOpacity();

@@ -49,7 +49,7 @@ void SoundManager::ChangeVolume(float value) {
 }
 
 namespace {
-constexpr const char* kMusicName = "BGMusic";
+constexpr const char* kMusicName = kMusicObjectName;
 constexpr const char* kSoundManagerName = "SoundManager";
 
 template <class Fn>

@@ -42,6 +42,9 @@ public:
 // left as it is and ChangeVolume is not called.
 void ApplyEffectVolume(float v, bool leaveOutSoundManager = false);
 
+// The name that marks an object as background music for the two rules above.
+inline constexpr const char* kMusicObjectName = "BGMusic";
+
 // Sets the volume of every scene object named "BGMusic"; false when there is none.
 bool SetBackgroundMusicVolume(float volume);
 

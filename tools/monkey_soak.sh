@@ -23,12 +23,11 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 
-# Every scene of the game, by the name in its file.
+# Every scene of the game, as the scene manifest lists them (the content check makes sure that
+# every scene file is listed).
 mapfile -t scenes < <(python3 -c '
-import json, pathlib
-for f in sorted(pathlib.Path("assets/scenes").glob("*.json")):
-    try: print(json.load(open(f))["scene"])
-    except Exception: pass')
+import json
+for name in sorted(json.load(open("assets/manifest.json"))["scenes"]): print(name)')
 runs=$(( (minutes * 60 + run - 1) / run ))
 windows=(1024x768 1280x720 1920x1080 2340x1080)
 echo "monkey soak: ${#scenes[@]} scenes, $runs runs of $run s each, seeds from $first, $jobs at a time; logs in $out"

@@ -15,7 +15,8 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
-#include "engine/engine.h"
+#include "engine/module/module.h"
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -89,15 +90,6 @@ BankCache& Cache() {
 
 const std::vector<int16_t> kNoSamples;
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 void FillCache(const synth::Bank& bank) {
     BankCache& c = Cache();
     c.clips.clear();
@@ -113,11 +105,11 @@ void FillCache(const synth::Bank& bank) {
 void LoadBank(bool synthesiseNow) {
     BankCache& c = Cache();
     const std::string path = SceneLoader::AssetPath("sounds/bank.json");
-    std::string text;
-    if (!ReadFile(path, text)) {
+    std::string text, problem;
+    if (!ByteSource::Read(path, text, problem)) {
         c = BankCache{};
         c.path = path;
-        c.error = path + ": cannot be read";
+        c.error = path + ": cannot be read (" + problem + ")";
         Log::Error("audio: " + c.error);
         return;
     }
@@ -327,7 +319,7 @@ void InitAudio(const EngineOptions& options) {
     // --check-content: every .json below assets/sounds is a bank, loaded and synthesised.
     SceneLoader::FolderCheckers()["sounds"] = [](const std::string& path) { Audio::CheckBank(path); };
     OpenDevice(options);
-    Engine::hooks().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
+    EngineHooks::Get().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
 }
 
 void ShutdownAudio() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -12,6 +11,9 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/byte_source.h"
+#include "engine/platform/json_text.h"
 
 namespace rt::synth {
 
@@ -670,20 +672,15 @@ Bank ParseBank(const Json& json, const std::string& file) {
 
 Bank ParseBankText(const std::string& text, const std::string& file) {
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw BankError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    std::string problem;
+    if (!ParseJsonText(text, json, problem)) throw BankError(file, "", "", problem);
     return ParseBank(json, file);
 }
 
 Bank LoadBankFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw BankError(path, "", "", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseBankText(ss.str(), path);
+    std::string text, problem;
+    if (!ByteSource::Read(path, text, problem)) throw BankError(path, "", "", "cannot be read (" + problem + ")");
+    return ParseBankText(text, path);
 }
 
 namespace {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/byte_source.h"
+#include "engine/platform/json_text.h"
 #include "engine/scene/scene_loader.h"
 
 namespace rt {
@@ -103,7 +104,7 @@ bool IsNumberList(const json& j, size_t minSize, size_t maxSize) {
 
 bool SpriteFileExists(const std::string& path) {
     if (SceneLoader::spriteExists) return SceneLoader::spriteExists(path);
-    return fs::exists(SceneLoader::AssetPath("sprites/" + path));
+    return ByteSource::Exists(SceneLoader::AssetPath("sprites/" + path));
 }
 
 // Reads the value of one key for a curve of `property`.
@@ -385,9 +386,9 @@ bool AnimationLibrary::IsController(const std::string& name) {
     std::string path = FileFor(name);
     if (Lib().controllers.count(path)) return true;
     if (Lib().clips.count(path)) return false;
-    std::ifstream in(path);
-    json j = json::parse(in, nullptr, false);
-    return !j.is_discarded() && j.is_object() && j.contains("states");
+    json j;
+    std::string problem;
+    return ReadJsonFile(path, j, problem) && j.is_object() && j.contains("states");
 }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(const std::string& name) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
+#include "engine/module/module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/shapes.h"
 
@@ -204,7 +204,7 @@ void InitPhysics(const EngineOptions&) {
     Physics2D::gravity = {0, -9.81f};
     Physics2D::queriesHitTriggers = true;
     Physics2D::queriesStartInColliders = true;
-    Engine::hooks().physicsStep.push_back([](float dt) { Physics2D::Simulate(dt); });
+    EngineHooks::Get().physicsStep.push_back([](float dt) { Physics2D::Simulate(dt); });
 }
 void ShutdownPhysics() { Sys().Reset(); }
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <SDL2/SDL.h>
 
-#include <fstream>
 #include <sstream>
 
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 
 namespace rt {
@@ -23,9 +23,12 @@ State& S() {
     return s;
 }
 
-// A default route in the kernel's routing table means some network is reachable.
+// A default route in the kernel's routing table means some network is reachable. A phone build
+// asks its own connectivity service here instead.
 bool HasDefaultRoute() {
-    std::ifstream routes("/proc/net/route");
+    std::string table, problem;
+    if (!ByteSource::Read("/proc/net/route", table, problem, size_t{1} << 20)) return false;
+    std::istringstream routes(table);
     std::string line;
     std::getline(routes, line);  // header
     while (std::getline(routes, line)) {

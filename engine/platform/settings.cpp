@@ -2,16 +2,14 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/byte_source.h"
+#include "engine/platform/json_text.h"
 #include "engine/platform/log.h"
 
 namespace rt {
@@ -35,23 +33,36 @@ void SetAside(const std::string& path, const std::string& why) {
     Log::Warn("settings file " + path + " is unreadable (" + why + "); set aside as " + aside +
               ", starting from defaults");
 }
+// A stored value beyond the integer range is read as the nearest integer, never wrapped round
+// (a wrapped progress value would send the child back to the first place).
+int Clamped(const std::string& key, const nlohmann::json& value) {
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    long double v = value.is_number_unsigned() ? static_cast<long double>(value.get<uint64_t>())
+                                               : static_cast<long double>(value.get<int64_t>());
+    if (v >= lo && v <= hi) return static_cast<int>(v);
+    int clamped = v < lo ? lo : hi;
+    Log::Warn("settings: key '" + key + "' holds " + value.dump() + ", beyond the integer range; read as " +
+              std::to_string(clamped));
+    return clamped;
+}
 }  // namespace
 
 bool Settings::Open(const std::string& path) {
     State& s = S();
     s.path = path;
     s.values.clear();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        SetAside(path, "cannot read");
+    std::string text, problem;
+    if (!ByteSource::Read(path, text, problem, kMaxFileBytes)) {
+        if (problem == "no such file") return true;  // a first run
+        SetAside(path, problem);
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!ParseJsonText(text, j, problem)) {
+        SetAside(path, problem);
+        return false;
+    }
+    if (!j.is_object()) {
         SetAside(path, "not a JSON object");
         return false;
     }
@@ -61,7 +72,7 @@ bool Settings::Open(const std::string& path) {
             s.values.clear();
             return false;
         }
-        s.values[key] = value.get<int>();
+        s.values[key] = Clamped(key, value);
     }
     return true;
 }
@@ -90,6 +101,11 @@ void Settings::SetInt(const std::string& key, int value) {
     Save();
 }
 
+void Settings::SetInts(const std::map<std::string, int>& values) {
+    for (auto& [key, value] : values) S().values[key] = value;
+    Save();
+}
+
 bool Settings::HasKey(const std::string& key) { return S().values.count(key) > 0; }
 
 void Settings::DeleteAll() {
@@ -104,29 +120,9 @@ void Settings::Save() {
     if (s.path.empty()) return;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : s.values) j[k] = v;
-    std::string text = j.dump(2) + "\n";
-    std::error_code ec;
-    fs::path target(s.path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = s.path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        Log::Error("cannot write settings file " + tmp);
-        return;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-#ifdef __unix__
-    ok = ::fsync(fileno(f)) == 0 && ok;
-#endif
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        Log::Error("cannot write settings file " + tmp);
-        fs::remove(tmp, ec);
-        return;
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) Log::Error("cannot replace settings file " + s.path + ": " + ec.message());
+    std::string problem;
+    if (!ByteSource::WriteAtomically(s.path, j.dump(2) + "\n", problem))
+        Log::Error("cannot write settings file " + s.path + ": " + problem);
 }
 
 }  // namespace rt

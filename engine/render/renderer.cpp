@@ -19,7 +19,6 @@
 #include "engine/render/window_watch.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
-#include "engine/ui/ui.h"
 
 namespace rt {
 
@@ -108,7 +107,7 @@ void Render() {
         });
         for (Item& it : items) it.drawable->Draw(ctx);
     }
-    UI::Draw(ctx);
+    if (Renderer::drawScreenWidgets) Renderer::drawScreenWidgets(ctx);
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->order < b->order; });
     for (ScreenOverlay* ov : overlays) ov->DrawOverlay(ctx);
@@ -203,14 +202,11 @@ void FocusLost() {
 
 void StartModule(const EngineOptions& o) {
     if (!Renderer::Start(o)) Log::Error("drawing is off: nothing will be drawn");
-    Engine::Hooks& h = Engine::hooks();
+    EngineHooks& h = EngineHooks::Get();
     h.draw = [] { DrawFrame(); };
     h.wantsDraw = [] { return !R().pendingShots.empty(); };
-    h.widgetScreenPoint = [](const GameObject* o, Vec2& out) { return UI::WidgetScreenPoint(o, out); };
     h.screenshotNow = [](const std::string& path) { return Renderer::SaveScreenshot(path); };
-    h.afterInput.push_back([] { UI::HandleInput(); });
     if (R().windowed) h.beforeFrame.push_back([] { Renderer::PumpEvents(); });
-    SceneManager::SceneLoadedHooks().push_back([] { UI::Reset(); });
 }
 
 void StopModule() { Renderer::Stop(); }
@@ -221,7 +217,6 @@ bool Renderer::Start(const EngineOptions& o) {
     Stop();
     RenderState& r = R();
     r = RenderState{};
-    UI::Reset();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (!o.headless) {
         // Fingers are handled as fingers and the mouse as the mouse: no synthetic events.
@@ -284,7 +279,6 @@ void Renderer::Stop() {
     if (r.videoStarted) SDL_Quit();  // all of SDL: the video part alone leaves its desktop bus link open
     WindowWatch::Stop();
     r = RenderState{};
-    UI::Reset();
 }
 
 void Renderer::Draw() {

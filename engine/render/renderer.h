@@ -11,13 +11,15 @@
 #include <functional>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/module/module.h"
 #include "engine/scene/math.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
 
 namespace rt {
+
+class DrawContext;
 
 struct Pixel {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -28,6 +30,8 @@ class Renderer {
 public:
     // Called when the window loses focus or the app goes to the background (pause the game).
     static inline std::function<void()> onFocusLost;
+    // Draws the screen widgets, between the world and the overlays (set by the ui module).
+    static inline std::function<void(DrawContext&)> drawScreenWidgets;
 
     // Draws the current state now (tests; windowed frames also present it).
     static void Draw();

@@ -7,12 +7,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_loader.h"
 
@@ -194,13 +194,11 @@ const SvgFile& File(const std::string& spritePath) {
     if (it != files.end()) return it->second;
     SvgFile f;
     std::string path = SpriteCache::FilePath(spritePath);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        WarnOnce(spritePath, "cannot open " + path);
+    std::string text, problem;
+    if (!ByteSource::Read(path, text, problem)) {
+        WarnOnce(spritePath, "cannot read " + path + " (" + problem + ")");
     } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        f = ParseSvg(text.str());
+        f = ParseSvg(text);
         if (!f.ok) WarnOnce(spritePath, "not an SVG picture with a size (width/height or viewBox)");
     }
     return files.emplace(spritePath, std::move(f)).first->second;

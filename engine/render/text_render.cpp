@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/scene/scene_loader.h"
@@ -62,13 +62,12 @@ TextState& T() {
 
 bool LoadFontBytes() {
     TextState& t = T();
-    if (t.loadedPath == TextRender::fontPath) return !t.fontBytes.empty();
-    t.loadedPath = TextRender::fontPath;
-    std::ifstream in(t.loadedPath, std::ios::binary);
-    std::stringstream data;
-    if (in) data << in.rdbuf();
-    t.fontBytes = data.str();
-    if (t.fontBytes.empty()) Log::Error("cannot read the font " + t.loadedPath + ": texts are not drawn");
+    const std::string path = SceneLoader::AssetPath(TextRender::fontFile);
+    if (t.loadedPath == path) return !t.fontBytes.empty();
+    t.loadedPath = path;
+    std::string problem;
+    if (!ByteSource::Read(path, t.fontBytes, problem) || t.fontBytes.empty())
+        Log::Error("cannot read the font " + path + " (" + (problem.empty() ? "empty" : problem) + "): texts are not drawn");
     return !t.fontBytes.empty();
 }
 
@@ -97,7 +96,7 @@ int LineWidth(TTF_Font* f, const std::string& s) {
     return w;
 }
 
-std::vector<std::string> WrapWith(TTF_Font* f, const std::string& text, float wrap) {
+std::vector<std::string> GreedyWrap(TTF_Font* f, const std::string& text, float wrap) {
     std::vector<std::string> lines;
     std::string para;
     std::istringstream in(text);
@@ -125,6 +124,18 @@ std::vector<std::string> WrapWith(TTF_Font* f, const std::string& text, float wr
     return lines;
 }
 
+std::vector<std::string> WrapWith(TTF_Font* f, const std::string& text, float wrap, bool balance = false) {
+    std::vector<std::string> lines = GreedyWrap(f, text, wrap);
+    if (!balance || !f || wrap <= 0 || lines.size() < 2) return lines;
+    // The narrowest width that still wraps into as many lines: every line about as long.
+    float lo = 1, hi = wrap;
+    for (int i = 0; i < 12 && hi - lo > 1; ++i) {
+        float mid = (lo + hi) * 0.5f;
+        (GreedyWrap(f, text, mid).size() <= lines.size() ? hi : lo) = mid;
+    }
+    return GreedyWrap(f, text, hi);
+}
+
 SDL_Color ToSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {ch(c.r), ch(c.g), ch(c.b), 255};
@@ -133,9 +144,9 @@ SDL_Color ToSdl(Color c) {
 std::string Key(const std::string& text, const TextStyle& s) {
     SDL_Color c = ToSdl(s.color), o = ToSdl(s.outlineColor);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "\x1f%02x%02x%02x|%02x%02x%02x|%.3f|%d|%.1f", c.r, c.g, c.b, o.r, o.g, o.b,
+    std::snprintf(buf, sizeof buf, "\x1f%02x%02x%02x|%02x%02x%02x|%.3f|%d|%.1f|%d", c.r, c.g, c.b, o.r, o.g, o.b,
                   s.pixelSize > 0 ? s.outlinePixels / s.pixelSize : 0.0f, static_cast<int>(s.align),
-                  s.pixelSize > 0 ? s.wrapPixels / s.pixelSize : 0.0f);
+                  s.pixelSize > 0 ? s.wrapPixels / s.pixelSize : 0.0f, s.balance ? 1 : 0);
     return text + buf;
 }
 
@@ -147,7 +158,7 @@ TextPicture Render(const std::string& text, const TextStyle& style, int size) {
     TTF_Font* fill = Font(size, 0);
     TTF_Font* edge = outline > 0 ? Font(size, outline) : nullptr;
     if (!fill || (outline > 0 && !edge)) return pic;
-    std::vector<std::string> lines = WrapWith(fill, text, style.wrapPixels * k);
+    std::vector<std::string> lines = WrapWith(fill, text, style.wrapPixels * k, style.balance);
     int skip = TTF_FontLineSkip(fill);
     int width = 0;
     for (auto& l : lines) width = std::max(width, LineWidth(fill, l));
@@ -156,29 +167,24 @@ TextPicture Render(const std::string& text, const TextStyle& style, int size) {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return pic;
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty()) continue;
-        int lw = LineWidth(fill, line);
-        int x = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? width - lw : (width - lw) / 2;
-        int y = static_cast<int>(i) * skip;
-        SDL_Surface* front = TTF_RenderUTF8_Blended(fill, line.c_str(), ToSdl(style.color));
-        if (!front) continue;
-        if (edge) {
-            SDL_Surface* back = TTF_RenderUTF8_Blended(edge, line.c_str(), ToSdl(style.outlineColor));
-            if (back) {
-                SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_NONE);
-                SDL_Rect at{x, y, back->w, back->h};
-                SDL_BlitSurface(back, nullptr, canvas, &at);
-                SDL_FreeSurface(back);
-            }
-            SDL_SetSurfaceBlendMode(front, SDL_BLENDMODE_BLEND);
-        } else {
-            SDL_SetSurfaceBlendMode(front, SDL_BLENDMODE_NONE);
+    // All outlines first, then all fills: an outline reaches below its line into the next one,
+    // and must neither cover nor (copied over) erase the line above.
+    for (int pass = edge ? 0 : 1; pass < 2; ++pass) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line.empty()) continue;
+            int lw = LineWidth(fill, line);
+            int x = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Right ? width - lw : (width - lw) / 2;
+            int y = static_cast<int>(i) * skip;
+            bool outlinePass = pass == 0;
+            SDL_Surface* s = outlinePass ? TTF_RenderUTF8_Blended(edge, line.c_str(), ToSdl(style.outlineColor))
+                                         : TTF_RenderUTF8_Blended(fill, line.c_str(), ToSdl(style.color));
+            if (!s) continue;
+            SDL_SetSurfaceBlendMode(s, edge ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_Rect at = outlinePass ? SDL_Rect{x, y, s->w, s->h} : SDL_Rect{x + outline, y + outline, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, canvas, &at);
+            SDL_FreeSurface(s);
         }
-        SDL_Rect at{x + outline, y + outline, front->w, front->h};
-        SDL_BlitSurface(front, nullptr, canvas, &at);
-        SDL_FreeSurface(front);
     }
     pic.texture = SDL_CreateTextureFromSurface(t.renderer, canvas);
     SDL_FreeSurface(canvas);
@@ -228,14 +234,14 @@ TextPicture TextRender::Get(const std::string& text, const TextStyle& style) {
 
 std::vector<std::string> TextRender::Wrap(const std::string& text, const TextStyle& style) {
     int size = std::max(1, static_cast<int>(std::lround(style.pixelSize)));
-    return WrapWith(Font(size, 0), text, style.wrapPixels);
+    return WrapWith(Font(size, 0), text, style.wrapPixels, style.balance);
 }
 
 Vec2 TextRender::Measure(const std::string& text, const TextStyle& style) {
     int size = std::max(1, static_cast<int>(std::lround(style.pixelSize)));
     TTF_Font* f = Font(size, 0);
     if (!f || text.empty()) return {};
-    auto lines = WrapWith(f, text, style.wrapPixels);
+    auto lines = WrapWith(f, text, style.wrapPixels, style.balance);
     int width = 0;
     for (auto& l : lines) width = std::max(width, LineWidth(f, l));
     float k = style.pixelSize / static_cast<float>(size);

@@ -24,6 +24,9 @@ struct TextStyle {
     float outlinePixels = 0;  // 0: no outline
     TextAlign align = TextAlign::Center;
     float wrapPixels = 0;  // wrap lines wider than this; 0: only at line breaks
+    // Wrapped lines as even as the words allow (the same number of lines, the narrowest width),
+    // so that no word is left alone on a last line.
+    bool balance = false;
 };
 
 struct TextPicture {
@@ -34,8 +37,9 @@ struct TextPicture {
 
 class TextRender {
 public:
-    // The font file (Andika Bold by default); set before the engine starts to use another.
-    static inline std::string fontPath = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf";
+    // The font file below the assets folder (Andika Bold, shipped with its licence); set before
+    // the first text is drawn to use another.
+    static inline std::string fontFile = "fonts/Andika-Bold.ttf";
 
     // A picture of the text; texture null when the text is empty or the font is missing.
     static TextPicture Get(const std::string& text, const TextStyle& style);

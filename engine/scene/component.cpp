@@ -41,31 +41,28 @@ bool Component::IsInvoking(const std::string& name) const {
 
 namespace {
 // Collects the methods a component binds; ignores its fields.
+template <class Table>
 class MethodCollector : public NullFieldBinder {
 public:
-    explicit MethodCollector(
-        std::unordered_map<std::string, std::pair<std::function<void()>,
-                                                  std::function<void(ObjectRef)>>>& out)
-        : out_(out) {}
-    void Method(const char* name, std::function<void()> fn) override { out_[name].first = fn; }
-    void Method(const char* name, std::function<void(ObjectRef)> fn) override {
-        out_[name].second = fn;
+    explicit MethodCollector(Table& out) : out_(out) {}
+    void Method(const char* name, std::function<void()> fn) override { out_[name].plain = fn; }
+    void Method(const char* name, std::function<void(ObjectRef)> fn) override { out_[name].withObject = fn; }
+    void Method(const char* name, std::function<void(int)> fn) override { out_[name].withNumber = fn; }
+    void SceneMethod(const char* name, std::function<void(int)> fn) override {
+        out_[name].withNumber = fn;
+        out_[name].sceneNumber = true;
     }
 
 private:
-    std::unordered_map<std::string,
-                       std::pair<std::function<void()>, std::function<void(ObjectRef)>>>& out_;
+    Table& out_;
 };
 }  // namespace
 
 void Component::BuildMethodTable() {
     if (methods_) return;
-    std::unordered_map<std::string, std::pair<std::function<void()>, std::function<void(ObjectRef)>>>
-        found;
-    MethodCollector collector(found);
-    Bind(collector);
     methods_ = std::make_unique<std::unordered_map<std::string, Method>>();
-    for (auto& [name, fns] : found) (*methods_)[name] = Method{fns.first, fns.second};
+    MethodCollector<std::unordered_map<std::string, Method>> collector(*methods_);
+    Bind(collector);
 }
 
 bool Component::HasMethod(const std::string& name) {
@@ -73,11 +70,21 @@ bool Component::HasMethod(const std::string& name) {
     return methods_->count(name) > 0;
 }
 
-bool Component::CallMethod(const std::string& name, ObjectRef arg) {
+Component::MethodArg Component::ArgumentOf(const std::string& name) {
+    BuildMethodTable();
+    auto it = methods_->find(name);
+    if (it == methods_->end() || !it->second.withNumber)
+        return it != methods_->end() && it->second.withObject ? MethodArg::Object : MethodArg::None;
+    return it->second.sceneNumber ? MethodArg::Scene : MethodArg::Integer;
+}
+
+bool Component::CallMethod(const std::string& name, ObjectRef arg, int number) {
     BuildMethodTable();
     auto it = methods_->find(name);
     if (it == methods_->end()) return false;
-    if (it->second.withObject)
+    if (it->second.withNumber)
+        it->second.withNumber(number);
+    else if (it->second.withObject)
         it->second.withObject(arg);
     else if (it->second.plain)
         it->second.plain();

@@ -78,8 +78,11 @@ public:
     bool IsInvoking(const std::string& name) const;
 
     // Calls a method bound in Bind(); false when this component has no method of that name.
-    bool CallMethod(const std::string& name, ObjectRef arg = {});
+    bool CallMethod(const std::string& name, ObjectRef arg = {}, int number = 0);
     bool HasMethod(const std::string& name);
+    // What a bound method takes: nothing or an object, an integer, or a scene number.
+    enum class MethodArg { None, Object, Integer, Scene };
+    MethodArg ArgumentOf(const std::string& name);
 
     uint64_t uid() const { return uid_; }
     bool started() const { return started_; }
@@ -90,6 +93,8 @@ private:
     struct Method {
         std::function<void()> plain;
         std::function<void(ObjectRef)> withObject;
+        std::function<void(int)> withNumber;
+        bool sceneNumber = false;
     };
     void BuildMethodTable();
 

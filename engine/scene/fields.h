@@ -16,6 +16,7 @@ struct MethodCall {
     ObjectRef target;    // the object whose scripts receive the call
     std::string method;  // the method's name as the script binds it
     ObjectRef arg;       // optional object argument ("ArrowButtonPressed(arrowButton)")
+    int number = 0;      // integer argument ("MinigamePressed(12)", "sceneLoaded(-1)")
 };
 
 class FieldBinder {
@@ -50,6 +51,16 @@ public:
     template <class T>
     static bool HasComponent(const GameObject* o);  // defined in game_object.h
 
+    // A reference that content may leave out: it then points at the object found at
+    // `conventionalPath` from the scene root (or from the prefab's root inside a prefab), and
+    // stays empty when there is none.
+    void Field(const char* name, ObjectRef& value, const char* conventionalPath) {
+        RefWithDefault(name, value, conventionalPath);
+    }
+    virtual void RefWithDefault(const char* name, ObjectRef& value, const char* /*conventionalPath*/) {
+        Field(name, value);
+    }
+
     template <class T>
     void Field(const char* name, Ref<T>& ref) {
         TypedRef(name, ref.object, T::StaticTypeName(), &FieldBinder::HasComponent<T>);
@@ -67,9 +78,17 @@ public:
         }
     }
 
+    // A scene number (a map item, a next button): an integer that content must take from the
+    // game's scene catalogue; checked when content loads (SceneLoader::SceneCatalogue).
+    virtual void SceneNumber(const char* name, int& value) { Field(name, value); }
+    virtual void SceneNumbers(const char* name, std::vector<int>& values) { Field(name, values); }
+
     // Methods that content may call by name. Walkers that only read fields ignore these.
+    // Integer arguments come from the call's "arg"; a scene-number method's from the catalogue.
     virtual void Method(const char* /*name*/, std::function<void()> /*fn*/) {}
     virtual void Method(const char* /*name*/, std::function<void(ObjectRef)> /*fn*/) {}
+    virtual void Method(const char* /*name*/, std::function<void(int)> /*fn*/) {}
+    virtual void SceneMethod(const char* name, std::function<void(int)> fn) { Method(name, std::move(fn)); }
 };
 
 // A binder that ignores everything: walkers that look for one kind of field or for methods

@@ -37,6 +37,20 @@ inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
     return from + d * (maxStep / len);
 }
 
+// Eases `current` towards `target` like a critically damped spring that settles in about
+// `smoothTime` seconds; `velocity` carries the motion from one call to the next, so the value
+// neither jumps nor starts or stops at once (arriving fast, it may pass the target a little).
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    if (dt <= 0) return current;
+    float omega = 2.0f / std::max(smoothTime, 1e-4f);
+    float x = omega * dt;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    return target + (change + temp) * decay;
+}
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 

@@ -1,13 +1,15 @@
 #include "engine/scene/scene_loader.h"
 
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/byte_source.h"
+#include "engine/platform/json_text.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 
@@ -35,6 +37,8 @@ std::function<bool(const std::string&)> SceneLoader::spriteExists;
 namespace {
 
 struct LoaderState {
+    bool checking = false;  // in CheckFile: scenes without a file yet are warned about
+    std::vector<std::string> warnings;
     std::string assetRoot = RT_ASSET_DIR;
     std::map<std::string, std::string> sceneFiles;  // scene name -> file
     bool indexed = false;
@@ -44,20 +48,22 @@ LoaderState& L() {
     return s;
 }
 
-json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "", "", "cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        throw ContentError(path, "", "",
-                           "not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) +
-                               ")");
-    }
+json LoadJson(const std::string& path) {
+    json doc;
+    std::string problem;
+    if (!ReadJsonFile(path, doc, problem)) throw ContentError(path, "", "", problem);
+    return doc;
+}
+
+// Numbers are read as float and int: larger ones are content faults, never silently changed.
+bool FitsFloat(const json& j) {
+    double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+bool FitsInt(const json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    int64_t v = j.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 std::string TypeOf(const json& j) {
@@ -100,6 +106,21 @@ GameObject* ResolvePath(const Site& site, const std::string& path) {
             if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
         }
     return World::FindPath(path);  // objects kept from an earlier scene
+}
+
+// Like ResolvePath, among the objects being built only (never the running scene's).
+GameObject* ResolveBuilt(const Site& site, const std::string& path) {
+    if (site.base)
+        if (GameObject* found = site.base->Find(path)) return found;
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    if (site.sceneRoots)
+        for (GameObject* root : *site.sceneRoots) {
+            if (root->name != head) continue;
+            if (slash == std::string::npos) return root;
+            if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+        }
+    return nullptr;
 }
 
 // Pass 1: reads plain values, checks every key is a field of the component.
@@ -172,6 +193,20 @@ public:
     void TypedRef(const char* n, ObjectRef& v, const char* type, HasComponentFn has) override {
         if (auto* j = Take(n, true)) v = RefOf(*j, n, type, has);
     }
+    void SceneNumber(const char* n, int& v) override {
+        if (auto* j = Take(n, false)) v = SceneOf(*j, n);
+    }
+    void SceneNumbers(const char* n, std::vector<int>& v) override {
+        if (auto* j = Take(n, false)) v = List<int>(*j, n, [&](const json& e) { return SceneOf(e, n); });
+    }
+    void RefWithDefault(const char* n, ObjectRef& v, const char* conventionalPath) override {
+        if (auto* j = Take(n, true)) {
+            v = RefOf(*j, n, nullptr, nullptr);
+            return;
+        }
+        if (refs_ && !fields_.contains(n))
+            if (GameObject* o = ResolveBuilt(site_, conventionalPath)) v = ObjectRef(o);
+    }
     void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char* type,
                       HasComponentFn has) override {
         if (auto* j = Take(n, true))
@@ -200,10 +235,12 @@ private:
     }
     float Number(const json& j, const char* n) const {
         if (!j.is_number()) Fail(n, "expected a number, found " + TypeOf(j));
+        if (!FitsFloat(j)) Fail(n, "the number is too large");
         return j.get<float>();
     }
     int Integer(const json& j, const char* n) const {
         if (!j.is_number_integer()) Fail(n, "expected an integer, found " + TypeOf(j));
+        if (!FitsInt(j)) Fail(n, "the integer is too large");
         return j.get<int>();
     }
     std::string String(const json& j, const char* n) const {
@@ -215,7 +252,7 @@ private:
             Fail(n, "expected a list of 2 or 3 numbers, found " + TypeOf(j));
         for (auto& e : j)
             if (!e.is_number()) Fail(n, "expected a list of 2 or 3 numbers");
-        return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+        return {Number(j[0], n), Number(j[1], n), j.size() > 2 ? Number(j[2], n) : 0.0f};
     }
     Color ColorOf(const json& j, const char* n) const {
         Color c;
@@ -227,10 +264,24 @@ private:
         if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             for (auto& e : j)
                 if (!e.is_number()) Fail(n, "expected colour channels from 0 to 1");
-            return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-                    j.size() == 4 ? j[3].get<float>() : 1.0f};
+            return {Number(j[0], n), Number(j[1], n), Number(j[2], n), j.size() == 4 ? Number(j[3], n) : 1.0f};
         }
         Fail(n, "expected a colour, found " + TypeOf(j));
+    }
+    // A scene number must name a scene of the catalogue; one whose scene has no file yet is
+    // reported by the content check.
+    int SceneOf(const json& j, const char* n) const {
+        int number = Integer(j, n);
+        const auto& catalogue = SceneLoader::SceneCatalogue();
+        if (!catalogue) return number;
+        std::string scene = catalogue(number);
+        if (scene.empty()) Fail(n, "scene number " + std::to_string(number) + " is not in the scene catalogue");
+        if (L().checking && SceneLoader::FileForScene(scene).empty())
+            L().warnings.push_back(ContentError(site_.file, site_.objectPath, n,
+                                                "scene number " + std::to_string(number) + " ('" + scene +
+                                                    "') has no scene file yet")
+                                       .what());
+        return number;
     }
     ObjectRef RefOf(const json& j, const char* n, const char* type, HasComponentFn has) const {
         if (j.is_null()) return {};
@@ -253,7 +304,7 @@ private:
         std::string path = String(j, n);
         if (!path.empty()) {
             bool exists = SceneLoader::spriteExists ? SceneLoader::spriteExists(path)
-                                                    : fs::exists(SceneLoader::AssetPath("sprites/" + path));
+                                                    : ByteSource::Exists(SceneLoader::AssetPath("sprites/" + path));
             if (!exists) Fail(n, "no sprite file 'sprites/" + path + "'");
         }
         return SpriteRef{path};
@@ -264,15 +315,29 @@ private:
         MethodCall call;
         call.method = j["method"].get<std::string>();
         call.target = j.contains("target") ? RefOf(j["target"], n, nullptr, nullptr) : ObjectRef{};
-        if (j.contains("arg")) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
+        bool numberArg = j.contains("arg") && j["arg"].is_number();
+        if (j.contains("arg") && !numberArg) call.arg = RefOf(j["arg"], n, nullptr, nullptr);
         GameObject* target = call.target.get();
-        if (!target && site_.standalone) return call;
+        if (!target && site_.standalone) {
+            if (numberArg) call.number = Integer(j["arg"], n);
+            return call;
+        }
         if (!target) Fail(n, "method '" + call.method + "' has no target object");
+        Component::MethodArg takes = Component::MethodArg::None;
         bool found = false;
         for (auto& c : target->components())
-            if (c->HasMethod(call.method)) found = true;
+            if (c->HasMethod(call.method)) {
+                found = true;
+                takes = c->ArgumentOf(call.method);
+            }
         if (!found)
             Fail(n, "no script on '" + target->Path() + "' has a method '" + call.method + "'");
+        bool takesNumber = takes == Component::MethodArg::Integer || takes == Component::MethodArg::Scene;
+        if (numberArg != takesNumber)
+            Fail(n, "method '" + call.method + "' takes " + (takesNumber ? "an integer" : "no number") +
+                        " as \"arg\"");
+        if (numberArg)
+            call.number = takes == Component::MethodArg::Scene ? SceneOf(j["arg"], n) : Integer(j["arg"], n);
         for (auto& [key, value] : j.items())
             if (key != "target" && key != "method" && key != "arg")
                 Fail(n, "unknown key '" + key + "' in a method call");
@@ -302,20 +367,38 @@ struct Build {
     std::string file;
     std::vector<GameObject*> roots;
     std::vector<PendingComponent> pending;
-    int prefabDepth = 0;
     bool standalone = false;
 };
 
-json LoadPrefabJson(const std::string& name, const std::string& from, const std::string& objectPath) {
+// Keys the loader adds while expanding placements: the file an object came from, and whether it
+// is the root of a prefab (references inside it are relative to it).
+constexpr const char* kFileKey = "__file";
+constexpr const char* kRootKey = "__root";
+constexpr int kMaxPrefabDepth = 8;
+
+// The objects of a prefab file: one under "object", or several under "objects".
+std::vector<json> LoadPrefabObjects(const std::string& name, const std::string& from,
+                                    const std::string& objectPath, std::string& pathOut) {
     std::string rel = name;
     if (rel.find(".json") == std::string::npos) rel += ".json";
     std::string path = SceneLoader::AssetPath("prefabs/" + rel);
-    if (!fs::exists(path)) throw ContentError(from, objectPath, "prefab", "no prefab file '" + path + "'");
-    json j = ReadJsonFile(path);
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
-        throw ContentError(path, "", "object", "a prefab file holds one object under \"object\"");
-    j["object"]["__file"] = path;
-    return j["object"];
+    json j;
+    std::string problem;
+    if (!ReadJsonFile(path, j, problem)) {
+        if (problem == "no such file") problem = "no prefab file '" + path + "'";
+        else problem = "prefab file '" + path + "': " + problem;
+        throw ContentError(from, objectPath, "prefab", problem);
+    }
+    pathOut = path;
+    if (j.is_object() && j.contains("object") && j["object"].is_object()) return {j["object"]};
+    if (j.is_object() && j.contains("objects") && j["objects"].is_array() && !j["objects"].empty())
+        return j["objects"].get<std::vector<json>>();
+    throw ContentError(path, "", "object",
+                       "a prefab file holds one object under \"object\" or a list under \"objects\"");
+}
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
 }
 
 json* FindChildJson(json& node, const std::string& path) {
@@ -324,14 +407,44 @@ json* FindChildJson(json& node, const std::string& path) {
     std::string head = path.substr(0, slash);
     if (!node.contains("children")) return nullptr;
     for (auto& child : node["children"]) {
-        if (child.value("name", std::string()) != head) continue;
+        if (!child.is_object() || !child.contains("name") || child["name"] != head) continue;
         if (slash == std::string::npos) return &child;
         if (json* found = FindChildJson(child, path.substr(slash + 1))) return found;
     }
     return nullptr;
 }
 
-void ApplyOverride(json& target, const json& patch, const std::string& file, const std::string& where) {
+Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, const char* key) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+    for (auto& e : j)
+        if (!e.is_number() || !FitsFloat(e)) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+
+std::string NameOf(const json& node, const std::string& file, const std::string& parentPath) {
+    auto it = node.find("name");
+    if (it == node.end()) return "";
+    if (!it->is_string())
+        throw ContentError(file, parentPath, "name", "expected a name (a string), found " + TypeOf(*it));
+    return it->get<std::string>();
+}
+
+std::vector<json> ExpandNode(const json& node, const std::string& file, const std::string& parentPath,
+                             int depth);
+
+// Expands every entry of a list of objects and appends the results to `out`.
+void ExpandList(const json& list, const std::string& file, const std::string& parentPath, int depth,
+                json& out) {
+    if (!list.is_array()) throw ContentError(file, parentPath, "children", "expected a list of objects");
+    if (!out.is_array()) out = json::array();
+    for (auto& entry : list)
+        for (json& o : ExpandNode(entry, file, parentPath, depth)) out.push_back(std::move(o));
+}
+
+void ApplyOverride(json& target, const json& patch, const std::string& file, const std::string& where,
+                   int depth) {
+    if (!patch.is_object()) throw ContentError(file, where, "overrides", "expected {changes} for each path");
     for (auto& [key, value] : patch.items()) {
         if (key == "components") {
             if (!value.is_object())
@@ -341,7 +454,7 @@ void ApplyOverride(json& target, const json& patch, const std::string& file, con
                 bool found = false;
                 if (target.contains("components"))
                     for (auto& comp : target["components"])
-                        if (comp.value("type", std::string()) == type) {
+                        if (comp.is_object() && comp.contains("type") && comp["type"] == type) {
                             for (auto& [fk, fv] : fields.items()) comp[fk] = fv;
                             found = true;
                             break;
@@ -352,65 +465,140 @@ void ApplyOverride(json& target, const json& patch, const std::string& file, con
                     target["components"].push_back(comp);
                 }
             }
+        } else if (key == "children") {
+            // Children given in an override are added to the prefab's own.
+            ExpandList(value, file, where, depth, target["children"]);
         } else {
             target[key] = value;
         }
     }
 }
 
-Vec3 ReadVec(const json& j, const std::string& file, const std::string& path, const char* key) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3)
-        throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
-    for (auto& e : j)
-        if (!e.is_number()) throw ContentError(file, path, key, "expected a list of 2 or 3 numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+// Copies of an object along rows ("repeat": {"count": N, "step": [dx, dy], "from": [x, y]}, or
+// {"at": [[x, y], ...]}, or a list of such rows), offset from the object's own position and named
+// after it with a running number: Fence0, Fence1...
+std::vector<json> Repeat(json object, const json& spec, const std::string& file, const std::string& path) {
+    std::vector<Vec3> offsets;
+    auto row = [&](const json& r) {
+        if (!r.is_object()) throw ContentError(file, path, "repeat", "expected {\"count\", \"step\"} or {\"at\"}");
+        for (auto& [key, value] : r.items())
+            if (key != "count" && key != "step" && key != "from" && key != "at")
+                throw ContentError(file, path, "repeat", "unknown key '" + key + "'");
+        if (r.contains("at")) {
+            if (!r["at"].is_array()) throw ContentError(file, path, "repeat", "\"at\" lists positions");
+            for (auto& p : r["at"]) offsets.push_back(ReadVec(p, file, path, "repeat"));
+            return;
+        }
+        if (!r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int>() < 1)
+            throw ContentError(file, path, "repeat", "expected a \"count\" of 1 or more");
+        Vec3 step = r.contains("step") ? ReadVec(r["step"], file, path, "repeat") : Vec3();
+        Vec3 from = r.contains("from") ? ReadVec(r["from"], file, path, "repeat") : Vec3();
+        for (int i = 0; i < r["count"].get<int>(); ++i) offsets.push_back(from + step * static_cast<float>(i));
+    };
+    if (spec.is_array())
+        for (auto& r : spec) row(r);
+    else
+        row(spec);
+    Vec3 base = object.contains("position") ? ReadVec(object["position"], file, path, "position") : Vec3();
+    std::string name = object.value("name", std::string());
+    std::vector<json> copies;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        json copy = object;
+        Vec3 p = base + offsets[i];
+        copy["name"] = name + std::to_string(i);
+        copy["position"] = {p.x, p.y, p.z};
+        copies.push_back(std::move(copy));
+    }
+    return copies;
 }
 
-GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::string& file,
-                        GameObject* base, const std::string& parentPath, bool prefabRoot = false) {
-    std::string objectFile = file;
+// Turns one entry of a list of objects into the plain objects it stands for: a prefab placement
+// becomes the prefab's objects with the placement's keys and overrides applied, a repeated object
+// its copies; children are expanded the same way. Every object is marked with its file.
+std::vector<json> ExpandNode(const json& node, const std::string& file, const std::string& parentPath,
+                             int depth) {
     if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
-    std::string name = node.value("name", std::string());
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    bool isPrefabRoot = prefabRoot;
-    bool nested = false;
-    if (node.contains("prefab")) {
-        if (!node["prefab"].is_string()) throw ContentError(file, path, "prefab", "expected a prefab name");
-        if (++b.prefabDepth > 8) throw ContentError(file, path, "prefab", "prefabs nest too deep");
-        nested = true;
-        json prefab = LoadPrefabJson(node["prefab"].get<std::string>(), file, path);
-        objectFile = prefab["__file"].get<std::string>();
-        prefab.erase("__file");
-        for (auto& [key, value] : node.items()) {
-            if (key == "prefab" || key == "overrides") continue;
-            if (key == "components") {
-                for (auto& c : value) prefab["components"].push_back(c);
-            } else if (key == "children") {
-                for (auto& c : value) prefab["children"].push_back(c);
-            } else {
-                prefab[key] = value;
-            }
-        }
-        if (node.contains("overrides")) {
-            if (!node["overrides"].is_object())
-                throw ContentError(file, path, "overrides", "expected {\"child/path\": {changes}}");
-            for (auto& [childPath, patch] : node["overrides"].items()) {
-                json* target = FindChildJson(prefab, childPath);
-                if (!target)
-                    throw ContentError(file, path, "overrides",
-                                       "the prefab has no child '" + childPath + "'");
-                ApplyOverride(*target, patch, file, path);
-            }
-        }
-        node = prefab;
-        name = node.value("name", std::string());
-        path = parentPath.empty() ? name : parentPath + "/" + name;
-        isPrefabRoot = true;
+    std::string path = JoinPath(parentPath, NameOf(node, file, parentPath));
+    if (node.contains("repeat")) {
+        json single = node;
+        single.erase("repeat");
+        std::vector<json> expanded = ExpandNode(single, file, parentPath, depth);
+        if (expanded.size() != 1)
+            throw ContentError(file, path, "repeat", "only a single object can be repeated");
+        return Repeat(std::move(expanded[0]), node["repeat"], file, path);
     }
-    static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
-                                                "scale", "components", "children"};
+    if (!node.contains("prefab")) {
+        json o = node;
+        o[kFileKey] = file;
+        if (node.contains("children")) {
+            json children = json::array();
+            ExpandList(node["children"], file, path, depth, children);
+            o["children"] = std::move(children);
+        }
+        return {o};
+    }
+
+    if (!node["prefab"].is_string()) throw ContentError(file, path, "prefab", "expected a prefab name");
+    if (depth >= kMaxPrefabDepth) throw ContentError(file, path, "prefab", "prefabs nest too deep");
+    std::string prefabFile;
+    std::vector<json> sources = LoadPrefabObjects(node["prefab"].get<std::string>(), file, path, prefabFile);
+    std::vector<json> roots;
+    for (const json& s : sources)
+        for (json& o : ExpandNode(s, prefabFile, parentPath, depth + 1)) roots.push_back(std::move(o));
+    for (json& r : roots) r[kRootKey] = true;
+
+    bool several = roots.size() > 1;
+    for (auto& [key, value] : node.items()) {
+        if (key == "prefab" || key == "overrides") continue;
+        if (several)
+            throw ContentError(file, path, key,
+                               "a prefab of several objects takes only \"overrides\" (\"Root/child\": {changes})");
+        if (key == "components") {
+            if (!value.is_array()) throw ContentError(file, path, key, "expected a list of components");
+            for (auto& c : value) roots[0]["components"].push_back(c);
+        } else if (key == "children") {
+            ExpandList(value, file, path, depth, roots[0]["children"]);
+        } else {
+            roots[0][key] = value;
+        }
+    }
+    if (node.contains("overrides")) {
+        if (!node["overrides"].is_object())
+            throw ContentError(file, path, "overrides", "expected {\"child/path\": {changes}}");
+        for (auto& [childPath, patch] : node["overrides"].items()) {
+            json* target = nullptr;
+            if (!several) {
+                target = FindChildJson(roots[0], childPath);
+            } else {
+                // Paths into a prefab of several objects start with the name of one of them.
+                size_t slash = childPath.find('/');
+                std::string head = childPath.substr(0, slash);
+                for (json& r : roots)
+                    if (r.contains("name") && r["name"] == head)
+                        target = FindChildJson(r, slash == std::string::npos ? "" : childPath.substr(slash + 1));
+            }
+            if (!target)
+                throw ContentError(file, path, "overrides", "the prefab has no object '" + childPath + "'");
+            ApplyOverride(*target, patch, file, path, depth);
+        }
+    }
+    return roots;
+}
+
+GameObject* BuildObject(const json& node, GameObject* parent, Build& b, GameObject* base,
+                        const std::string& parentPath) {
+    std::string objectFile = node.value(kFileKey, b.file);
+    std::string name = NameOf(node, objectFile, parentPath);
+    std::string path = JoinPath(parentPath, name);
+    bool isPrefabRoot = node.value(kRootKey, false) || (b.standalone && !parent);
+    static const std::set<std::string> known = {"name",  "tag",      "layer",      "active", "position",
+                                                "rotation", "scale", "components", "children",
+                                                kFileKey, kRootKey};
     for (auto& [key, value] : node.items())
-        if (!known.count(key)) throw ContentError(objectFile, path, key, "unknown object key");
+        if (!known.count(key))
+            throw ContentError(objectFile, path, key,
+                               key == "parent" ? "only objects at the top of a scene take a \"parent\""
+                                               : "unknown object key");
     if (name.empty()) throw ContentError(objectFile, path, "name", "every object needs a name");
 
     GameObject* o = World::BuildDetached(name, parent);
@@ -429,12 +617,12 @@ GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::stri
     }
     if (node.contains("position")) o->SetLocalPosition(ReadVec(node["position"], objectFile, path, "position"));
     if (node.contains("rotation")) {
-        if (!node["rotation"].is_number()) throw ContentError(objectFile, path, "rotation", "expected degrees");
+        if (!node["rotation"].is_number() || !FitsFloat(node["rotation"])) throw ContentError(objectFile, path, "rotation", "expected degrees");
         o->SetLocalRotation(node["rotation"].get<float>());
     }
     if (node.contains("scale")) {
         const json& s = node["scale"];
-        if (s.is_number())
+        if (s.is_number() && FitsFloat(s))
             o->SetLocalScale(s.get<float>());
         else {
             Vec3 v = ReadVec(s, objectFile, path, "scale");
@@ -467,10 +655,45 @@ GameObject* BuildObject(json node, GameObject* parent, Build& b, const std::stri
     if (node.contains("children")) {
         if (!node["children"].is_array())
             throw ContentError(objectFile, path, "children", "expected a list of objects");
-        for (auto& child : node["children"]) BuildObject(child, o, b, objectFile, ownBase, path);
+        for (auto& child : node["children"]) BuildObject(child, o, b, ownBase, path);
     }
-    if (nested) --b.prefabDepth;
     return o;
+}
+
+// Finds an object built so far by its path from the scene root.
+GameObject* FindBuilt(const Build& b, const std::string& path) {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (GameObject* root : b.roots) {
+        if (root->name != head) continue;
+        if (slash == std::string::npos) return root;
+        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+// The objects at the top of a file. One there may name a "parent": an object that came before it
+// (from a prefab, usually) under which it goes, as if it were listed among that one's children.
+void BuildTop(const json& list, Build& b, bool prefab) {
+    json objects = json::array();
+    ExpandList(list, b.file, "", prefab ? 1 : 0, objects);
+    for (json& node : objects) {
+        if (!prefab && node.contains("parent")) {
+            std::string objectFile = node.value(kFileKey, b.file);
+            std::string name = node.value("name", std::string());
+            if (!node["parent"].is_string())
+                throw ContentError(objectFile, name, "parent", "expected the path of an object above it");
+            std::string parentPath = node["parent"].get<std::string>();
+            GameObject* parent = FindBuilt(b, parentPath);
+            if (!parent)
+                throw ContentError(objectFile, name, "parent",
+                                   "no object at path '" + parentPath + "' before this one");
+            node.erase("parent");
+            BuildObject(node, parent, b, nullptr, parentPath);
+        } else {
+            BuildObject(node, nullptr, b, nullptr, "");
+        }
+    }
 }
 
 void ResolveReferences(Build& b) {
@@ -502,8 +725,14 @@ Build BuildFile(const std::string& path, const json& doc, const char* listKey, b
     if (!doc.contains(listKey) || !doc[listKey].is_array())
         throw ContentError(path, "", listKey, "expected a list of objects");
     try {
-        for (auto& node : doc[listKey]) BuildObject(node, nullptr, b, path, nullptr, "", prefab);
+        BuildTop(doc[listKey], b, prefab);
         ResolveReferences(b);
+    } catch (const nlohmann::json::exception& e) {
+        // A shape that no check above expected (a list where an object belongs, and the like).
+        Discard(b);
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        throw ContentError(path, "", "", "unexpected content (" + (cut == std::string::npos ? what : what.substr(cut + 2)) + ")");
     } catch (...) {
         Discard(b);
         throw;
@@ -549,7 +778,7 @@ public:
         json a = json::array();
         std::vector<ObjectRef> r;
         for (auto& e : v) {
-            a.push_back(e.method);
+            a.push_back({e.method, e.number});
             r.push_back(e.target);
             r.push_back(e.arg);
         }
@@ -606,7 +835,8 @@ public:
         json names = Next();
         std::vector<ObjectRef> r = NextRefs();
         v.clear();
-        for (size_t i = 0; i < names.size(); ++i) v.push_back({r[2 * i], names[i].get<std::string>(), r[2 * i + 1]});
+        for (size_t i = 0; i < names.size(); ++i)
+            v.push_back({r[2 * i], names[i][0].get<std::string>(), r[2 * i + 1], names[i][1].get<int>()});
     }
     void TypedRef(const char* n, ObjectRef& v, const char*, HasComponentFn) override { Field(n, v); }
     void TypedRefList(const char* n, std::vector<ObjectRef>& v, const char*, HasComponentFn) override {
@@ -682,7 +912,7 @@ std::map<std::string, std::function<void(const std::string&)>>& SceneLoader::Fol
     return checkers;
 }
 
-json SceneLoader::ReadJson(const std::string& path) { return ReadJsonFile(path); }
+json SceneLoader::ReadJson(const std::string& path) { return LoadJson(path); }
 
 void SceneLoader::SetAssetRoot(const std::string& dir) {
     L().assetRoot = dir;
@@ -695,19 +925,53 @@ void SceneLoader::IndexScenes() {
     LoaderState& s = L();
     s.sceneFiles.clear();
     s.indexed = true;
-    std::error_code ec;
-    fs::path dir = AssetPath("scenes");
-    if (!fs::is_directory(dir, ec)) return;
-    for (auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        json j = json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("scene") || !j["scene"].is_string()) {
-            Log::Warn(entry.path().string() + ": no \"scene\" name; not listed");
+    try {
+        for (auto& [name, file] : ReadManifest()) s.sceneFiles[name] = AssetPath(file);
+    } catch (const ContentError& e) {
+        Log::Error(std::string("no scenes: ") + e.what());
+    }
+}
+
+std::map<std::string, std::string> SceneLoader::ReadManifest() {
+    const std::string path = AssetPath(kManifest);
+    json doc = LoadJson(path);
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_object())
+        throw ContentError(path, "", "scenes", "expected {\"scenes\": {\"scene name\": \"scenes/file.json\"}}");
+    std::map<std::string, std::string> scenes;
+    for (auto& [name, file] : doc["scenes"].items()) {
+        if (!file.is_string() || file.get<std::string>().empty())
+            throw ContentError(path, name, "scenes", "expected the file of the scene below the assets folder");
+        scenes[name] = file.get<std::string>();
+    }
+    return scenes;
+}
+
+std::vector<ContentError> SceneLoader::CheckManifest() {
+    std::vector<ContentError> faults;
+    const std::string manifest = AssetPath(kManifest);
+    std::map<std::string, std::string> scenes;
+    try {
+        scenes = ReadManifest();
+    } catch (const ContentError& e) {
+        faults.push_back(e);
+        return faults;
+    }
+    std::set<std::string> listed;
+    for (auto& [name, file] : scenes) {
+        listed.insert(AssetPath(file));
+        json doc;
+        std::string problem;
+        if (!ReadJsonFile(AssetPath(file), doc, problem)) {
+            faults.emplace_back(manifest, name, "scenes", "'" + file + "': " + problem);
             continue;
         }
-        s.sceneFiles[j["scene"].get<std::string>()] = entry.path().string();
+        if (!doc.is_object() || !doc.contains("scene") || doc["scene"] != name)
+            faults.emplace_back(manifest, name, "scenes", "'" + file + "' does not hold the scene '" + name + "' (its \"scene\" field)");
     }
+    for (const std::string& file : ByteSource::ListFiles(AssetPath("scenes"), ".json"))
+        if (!listed.count(file))
+            faults.emplace_back(manifest, "", "scenes", "the scene file '" + file + "' is not listed");
+    return faults;
 }
 
 std::string SceneLoader::FileForScene(const std::string& sceneName) {
@@ -724,7 +988,7 @@ std::vector<std::string> SceneLoader::SceneNames() {
 }
 
 void SceneLoader::LoadFile(const std::string& path) {
-    json doc = ReadJsonFile(path);
+    json doc = LoadJson(path);
     Build b = BuildFile(path, doc, "objects");
     std::string name = doc.contains("scene") && doc["scene"].is_string() ? doc["scene"].get<std::string>()
                                                                          : fs::path(path).stem().string();
@@ -735,26 +999,39 @@ void SceneLoader::LoadFile(const std::string& path) {
     for (auto& hook : SceneManager::SceneLoadedHooks()) hook();
 }
 
+std::function<std::string(int)>& SceneLoader::SceneCatalogue() {
+    static std::function<std::string(int)> catalogue;
+    return catalogue;
+}
+
+std::vector<std::string>& SceneLoader::CheckWarnings() { return L().warnings; }
+
 void SceneLoader::CheckFile(const std::string& path) {
-    json doc = ReadJsonFile(path);
-    const char* key = doc.is_object() && doc.contains("object") ? nullptr : "objects";
-    if (!key) {
-        json wrapped = {{"objects", json::array({doc["object"]})}};
+    struct Checking {
+        Checking() { L().checking = true; }
+        ~Checking() { L().checking = false; }
+    } checking;
+    json doc = LoadJson(path);
+    if (doc.is_object() && (doc.contains("object") || (doc.contains("objects") && !doc.contains("scene")))) {
+        // A prefab on its own: one object, or several.
+        json list = doc.contains("object") ? json::array({doc["object"]}) : doc["objects"];
+        json wrapped = {{"objects", list}};
         Build b = BuildFile(path, wrapped, "objects", true);
         Discard(b);
         return;
     }
-    Build b = BuildFile(path, doc, key);
+    Build b = BuildFile(path, doc, "objects");
     Discard(b);
 }
 
 GameObject* SceneLoader::SpawnPrefab(const std::string& name, GameObject* parent) {
     json doc = {{"objects", json::array({{{"prefab", name}}})}};
     Build b = BuildFile("prefab " + name, doc, "objects");
-    GameObject* root = b.roots.at(0);
-    if (parent) root->SetParent(parent, false);
-    World::MakeLive(root);
-    return root;
+    for (GameObject* root : b.roots) {
+        if (parent) root->SetParent(parent, false);
+        World::MakeLive(root);
+    }
+    return b.roots.at(0);
 }
 
 void SceneLoader::CopyFields(Component& from, Component& to, const std::function<ObjectRef(ObjectRef)>& remap) {

@@ -26,8 +26,15 @@ public:
     static const std::string& AssetRoot();
     static std::string AssetPath(const std::string& relative);
 
-    // Scene name -> file, from the "scene" field of every assets/scenes/*.json.
+    // Scene name -> file, from the manifest (assets/manifest.json:
+    // {"scenes": {"scene name": "scenes/file.json"}}); the game never lists a folder.
+    static constexpr const char* kManifest = "manifest.json";
     static void IndexScenes();
+    // The manifest's scenes (name -> file below the assets folder); throws ContentError.
+    static std::map<std::string, std::string> ReadManifest();
+    // Content check: every listed file exists and holds its scene, and every file in
+    // assets/scenes is listed.
+    static std::vector<ContentError> CheckManifest();
     static std::string FileForScene(const std::string& sceneName);  // "" when none
     static std::vector<std::string> SceneNames();
 
@@ -45,6 +52,13 @@ public:
     // Checkers of other content folders below assets/ ("animations", "sounds"), run on each
     // .json file there by --check-content; they throw ContentError.
     static std::map<std::string, std::function<void(const std::string&)>>& FolderCheckers();
+
+    // The game's scene catalogue, for the scene numbers in content: the name of a scene number,
+    // "" for a number outside the catalogue. Unset: every number is accepted.
+    static std::function<std::string(int)>& SceneCatalogue();
+    // Faults that are not faults yet, found by CheckFile: a scene number of the catalogue whose
+    // scene has no file yet. Each names the file, the object and the field.
+    static std::vector<std::string>& CheckWarnings();
 
     // Asset checks that the audio and render modules provide; unset means "accept".
     static std::function<bool(const std::string&)> clipExists;

@@ -15,7 +15,8 @@
 namespace rt {
 
 struct RoutineWait {
-    enum Kind { None, Scaled, Real, Frame } kind = None;
+    // Signal: woken by Scheduler::Wake (a tween that ends), never by the clock.
+    enum Kind { None, Scaled, Real, Frame, Signal } kind = None;
     double until = 0;  // Time::time or Time::unscaledTime at which to resume
     int frame = 0;     // for Frame: resume on a later frame than this
 };

@@ -20,6 +20,7 @@ struct Running {
     const Component* owner;
     Routine::Handle handle;
     bool dead = false;
+    uint64_t id = 0;
 };
 struct Call {
     const Component* owner;
@@ -33,6 +34,8 @@ struct State {
     std::vector<Call> calls;
     const Component* runningOwner = nullptr;
     Routine::Handle running;
+    uint64_t nextId = 1;
+    bool ticking = false;
 };
 State& S() {
     static State s;
@@ -44,6 +47,7 @@ bool Due(const RoutineWait& w) {
         case RoutineWait::Scaled: return Time::time >= w.until - 1e-9;
         case RoutineWait::Real: return Time::unscaledTime >= w.until - 1e-9;
         case RoutineWait::Frame: return Time::frameCount > w.frame;
+        case RoutineWait::Signal: return false;
         default: return true;
     }
 }
@@ -72,7 +76,7 @@ void Sweep() {
 void Scheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;
-    Running r{owner, h, false};
+    Running r{owner, h, false, S().nextId++};
     S().routines.push_back(r);
     Resume(r);  // runs up to its first wait
     if (h.done()) Sweep();
@@ -100,8 +104,32 @@ bool Scheduler::IsInvoking(const Component* owner, const std::string& name) {
     return false;
 }
 
+uint64_t Scheduler::Sleep(Routine::Handle h) {
+    for (auto& r : S().routines)
+        if (r.handle == h && !r.dead) {
+            h.promise().wait = RoutineWait{RoutineWait::Signal, 0, 0};
+            return r.id;
+        }
+    return 0;
+}
+
+void Scheduler::Wake(uint64_t id) {
+    State& s = S();
+    if (id == 0) return;
+    for (size_t i = 0; i < s.routines.size(); ++i) {
+        Running r = s.routines[i];
+        if (r.id != id) continue;
+        if (r.dead || r.handle.done() || r.handle.promise().wait.kind != RoutineWait::Signal) return;
+        r.handle.promise().wait = RoutineWait{};
+        Resume(r);
+        if (!s.ticking) Sweep();
+        return;
+    }
+}
+
 void Scheduler::Tick() {
     State& s = S();
+    s.ticking = true;
     // Routines started during this tick wait for the next one.
     size_t count = s.routines.size();
     for (size_t i = 0; i < count && i < s.routines.size(); ++i) {
@@ -110,6 +138,7 @@ void Scheduler::Tick() {
         if (!Due(r.handle.promise().wait)) continue;
         Resume(r);
     }
+    s.ticking = false;
     Sweep();
     size_t callCount = s.calls.size();
     for (size_t i = 0; i < callCount && i < s.calls.size(); ++i) {

@@ -21,6 +21,11 @@ public:
     // Step 4 of the frame: resume routines whose wait is over, fire due calls.
     static void Tick();
     static void ForgetOwner(const Component* owner);  // the component is being freed
+    // Puts a suspended routine to sleep until Wake(id) (RoutineWait::Signal); returns its id, 0
+    // for a coroutine the scheduler does not run.
+    static uint64_t Sleep(Routine::Handle h);
+    // Resumes a sleeping routine now, inside the caller; nothing when it was stopped or is gone.
+    static void Wake(uint64_t id);
     static void Clear();
     static size_t RoutineCount();
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/time/clock.h"
+#include "engine/time/scheduler.h"
 
 namespace rt {
 
@@ -148,27 +149,43 @@ void TweenHandle::Cancel() {
 }
 bool TweenHandle::running() const { return FindTween(id_) != nullptr; }
 
+void TweenHandle::await_suspend(Routine::Handle routine) {
+    uint64_t sleeper = Scheduler::Sleep(routine);
+    Active* t = FindTween(id_);
+    if (!t) return;
+    std::function<void()> before = std::move(t->onComplete);
+    t->onComplete = [before = std::move(before), sleeper] {
+        if (before) before();
+        Scheduler::Wake(sleeper);
+    };
+}
+
 TweenHandle Tween::Move(GameObject* o, Vec3 target, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::Move, o, duration);
     a.toV = target;
     return Add(std::move(a));
 }
 TweenHandle Tween::MoveLocal(GameObject* o, Vec3 target, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::MoveLocal, o, duration);
     a.toV = target;
     return Add(std::move(a));
 }
 TweenHandle Tween::MoveLocalX(GameObject* o, float x, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::MoveLocalX, o, duration);
     a.toF = x;
     return Add(std::move(a));
 }
 TweenHandle Tween::Rotate(GameObject* o, float degrees, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::Rotate, o, duration);
     a.toF = degrees;
     return Add(std::move(a));
 }
 TweenHandle Tween::RotateLocal(GameObject* o, float degrees, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::RotateLocal, o, duration);
     a.toF = degrees;
     return Add(std::move(a));
@@ -177,21 +194,25 @@ TweenHandle Tween::Scale(GameObject* o, float uniform, float duration) {
     return Scale(o, Vec3{uniform, uniform, uniform}, duration);
 }
 TweenHandle Tween::Scale(GameObject* o, Vec3 scale, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::Scale, o, duration);
     a.toV = scale;
     return Add(std::move(a));
 }
 TweenHandle Tween::ScaleY(GameObject* o, float y, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::ScaleY, o, duration);
     a.toF = y;
     return Add(std::move(a));
 }
 TweenHandle Tween::ColorTo(GameObject* o, Color target, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::Color, o, duration);
     a.toC = target;
     return Add(std::move(a));
 }
 TweenHandle Tween::Alpha(GameObject* o, float alpha, float duration) {
+    if (!o) return {};  // an empty reference: no tween, finished at once
     Active a = Base(Kind::Alpha, o, duration);
     a.toF = alpha;
     return Add(std::move(a));

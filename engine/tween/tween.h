@@ -3,6 +3,16 @@
 //
 //   Tween::Scale(textObject, 1.0f, GameManager::gameSpeed).OnComplete([this] { ... });
 //
+// Inside a timed routine a tween can be awaited; the routine goes on at the moment the tween
+// ends, exactly where a completion handler would run, so a step reads as its list of moves:
+//
+//   co_await Tween::Move(crane.get(), {x, 6, 0}, GameManager::gameSpeed);
+//   co_await Tween::Scale(fire.get(), 1.0f, 0.25f);
+//
+// A tween of an empty reference does nothing and is finished at once (awaiting it goes straight
+// on). A tween whose object is destroyed ends silently: a routine awaiting it stays asleep until
+// its script stops its routines or is freed.
+//
 // Tweens advance on scaled time in step 4 of the frame, so they stand still at time scale 0.
 // A tween whose object is destroyed ends silently (no completion call).
 #include <cstdint>
@@ -10,6 +20,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/math.h"
+#include "engine/time/routine.h"
 
 namespace rt {
 
@@ -26,6 +37,11 @@ public:
     void Cancel();
     bool running() const;
     uint32_t id() const { return id_; }
+
+    // co_await support (see above).
+    bool await_ready() const noexcept { return !running(); }
+    void await_suspend(Routine::Handle routine);
+    void await_resume() const noexcept {}
 
 private:
     uint32_t id_ = 0;

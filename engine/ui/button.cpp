@@ -22,7 +22,7 @@ bool InvokeMethodCall(const MethodCall& call) {
         if (!o) break;
         for (auto& c : o->components())
             if (c->uid() == uid) {
-                if (c->CallMethod(call.method, call.arg)) any = true;
+                if (c->CallMethod(call.method, call.arg, call.number)) any = true;
                 break;
             }
     }

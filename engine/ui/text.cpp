@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "engine/platform/log.h"
 #include "engine/render/draw_context.h"
@@ -20,11 +21,52 @@ void Text::Bind(FieldBinder& b) {
     b.Field("alignment", alignment);
     b.Field("wrap", wrap);
     b.Field("shrinkToFit", shrinkToFit);
+    b.Field("balanceLines", balanceLines);
+    b.Field("plateColor", plateColor);
+    b.Field("platePadding", platePadding);
     b.Field("raycastTarget", raycastTarget);
 }
 
 void Text::CheckContent() {
     CheckTextAlign(alignment);
+}
+
+namespace {
+
+// A rounded rectangle around a quad's centre, turned with it: convex, as FillPolygon needs.
+std::vector<Vec2> RoundedRect(const ScreenQuad& q, Vec2 half, float radius) {
+    radius = std::min({radius, half.x, half.y});
+    constexpr int kArc = 6;
+    const float turn = q.angle * 3.14159265f / 180.0f;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const Vec2 corners[4] = {{half.x - radius, half.y - radius}, {-(half.x - radius), half.y - radius},
+                             {-(half.x - radius), -(half.y - radius)}, {half.x - radius, -(half.y - radius)}};
+    std::vector<Vec2> points;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= kArc; ++i) {
+            float a = (k * 90.0f + 90.0f * i / kArc) * 3.14159265f / 180.0f;
+            // Local y up, turned counter-clockwise; the screen's y runs down.
+            Vec2 local{corners[k].x + radius * std::cos(a), corners[k].y + radius * std::sin(a)};
+            points.push_back({q.center.x + local.x * c - local.y * s, q.center.y - (local.x * s + local.y * c)});
+        }
+    return points;
+}
+
+}  // namespace
+
+void Text::DrawPlate(DrawContext& ctx, const ScreenQuad& q, float pixelsPerUnit, float tintAlpha) {
+    Vec2 half{q.size.x * 0.5f + platePadding * pixelsPerUnit, q.size.y * 0.5f + platePadding * 0.4f * pixelsPerUnit};
+    float radius = std::min(half.y, 48 * pixelsPerUnit);
+    float edge = 5 * pixelsPerUnit;
+    auto fill = [&ctx](const std::vector<Vec2>& pts, Color col) {
+        ctx.FillPolygon(pts, std::vector<Color>(pts.size(), col));
+    };
+    Color rim = outlineColor;
+    rim.a *= plateColor.a * tintAlpha;
+    fill(RoundedRect(q, {half.x + edge, half.y + edge}, radius + edge), rim);
+    Color face = plateColor;
+    face.a *= tintAlpha;
+    fill(RoundedRect(q, half, radius), face);
 }
 
 void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {
@@ -44,7 +86,9 @@ void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {
     style.color = {color.r * p.tint.r, color.g * p.tint.g, color.b * p.tint.b, 1};
     style.outlineColor = outlineColor;
     Vec2 box = p.ScreenSize();
-    if (wrap && box.x > 0) style.wrapPixels = box.x;
+    // Lines wrap so that, outline included, they stay inside the widget.
+    if (wrap && box.x > 0) style.wrapPixels = std::max(1.0f, box.x - 2 * style.outlinePixels);
+    style.balance = balanceLines;
     if (shrinkToFit && box.x > 0 && box.y > 0) {
         auto fits = [&](float size) {
             TextStyle t = style;
@@ -80,6 +124,7 @@ void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {
     q.angle = p.rotation;
     q.flipX = p.scale.x < 0;
     q.flipY = p.scale.y < 0;
+    if (plateColor.a * p.tint.a > 0.002f) DrawPlate(ctx, q, k * std::min(sx, sy) / sy, p.tint.a);
     ctx.DrawTextureQuad(pic.texture, q, {1, 1, 1, alpha});
 }
 

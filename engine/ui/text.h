@@ -3,9 +3,11 @@
 // widget's width and centred in it.
 //
 //   {"type": "Text", "text": "Well done!", "fontSize": 64, "color": "#FFFFFF",
-//    "outlineColor": "#3B2A20", "outlineWidth": 5, "alignment": "center"}
+//    "outlineColor": "#3B2A20", "outlineWidth": 5, "alignment": "center", "balanceLines": true,
+//    "plateColor": "#2F6FDBCC"}
 #include <string>
 
+#include "engine/render/draw_context.h"
 #include "engine/render/text_render.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
@@ -23,6 +25,12 @@ public:
     std::string alignment = "center";               // "left", "center", "right"
     bool wrap = true;          // wrap lines at the widget's width
     bool shrinkToFit = false;  // make the text smaller when it does not fit the widget
+    bool balanceLines = false;  // wrapped lines as even as the words allow (no lone last word)
+    // A rounded plate behind the lines (alpha 0: none), `platePadding` canvas units around them,
+    // edged in the outline colour: whatever the scene shows behind the text, nothing of it (a
+    // cloud's outline, say) shows between the words.
+    Color plateColor{0, 0, 0, 0};
+    float platePadding = 22;
     bool raycastTarget = false;
 
     void Bind(FieldBinder& b) override;
@@ -31,6 +39,7 @@ public:
     void SetText(const std::string& t) { text = t; }
 
     void DrawWidget(DrawContext& context, const WidgetPlacement& placement) override;
+    void DrawPlate(DrawContext& context, const ScreenQuad& quad, float pixelsPerUnit, float tintAlpha);
     bool CatchesTouches() const override { return raycastTarget; }
 };
 

@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "engine/input/pointer.h"
+#include "engine/module/module.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -332,6 +335,25 @@ bool UI::WidgetScreenPoint(const GameObject* object, Vec2& out) {
 }
 
 void UI::Reset() { P() = Press{}; }
+
+namespace {
+// The widgets' part of the frame: presses after the input is sampled, drawing between the
+// world and the overlays, a fresh press state for every scene.
+void StartUi(const EngineOptions&) {
+    UI::Reset();
+    EngineHooks& h = EngineHooks::Get();
+    h.widgetScreenPoint = [](const GameObject* o, Vec2& out) { return UI::WidgetScreenPoint(o, out); };
+    h.afterInput.push_back([] { UI::HandleInput(); });
+    Renderer::drawScreenWidgets = [](DrawContext& ctx) { UI::Draw(ctx); };
+    SceneManager::SceneLoadedHooks().push_back([] { UI::Reset(); });
+}
+void StopUi() {
+    Renderer::drawScreenWidgets = nullptr;
+    UI::Reset();
+}
+}  // namespace
+
+RT_ENGINE_MODULE(ui, 25, StartUi, StopUi);
 
 void UI::HandleInput() {
     Press& p = P();

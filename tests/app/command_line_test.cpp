@@ -1,45 +1,10 @@
 // The program itself: exit codes and messages for bad input, and repeatable headless runs.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
 
-namespace fs = std::filesystem;
-
-namespace {
-struct RunResult {
-    int code;
-    std::string output;
-};
-
-RunResult Exec(const std::string& args) {
-    std::string cmd = std::string("ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ") + RT_APP_PATH + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-fs::path TempDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("rt-app-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-}  // namespace
+#include "app_run.h"
 
 TEST(CommandLine, BadArgumentsGiveAMessageAndANonZeroExit) {
     struct Case {
@@ -117,5 +82,163 @@ TEST(CommandLine, WaveRecordsWhatWasPlayed) {
     for (size_t i = 44; i + 1 < wav.size() && !sound; i += 2)
         sound = std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | (static_cast<uint8_t>(wav[i + 1]) << 8))) > 300;
     EXPECT_TRUE(sound) << "the menu music is in the file";
+    fs::remove_all(dir);
+}
+
+namespace {
+// An assets folder of its own: the real sprites, sounds, animations and fonts beside the given
+// scene and prefab files and a manifest of `listed` scenes.
+fs::path AssetsWith(const std::string& name, const std::map<std::string, std::string>& files,
+                    const std::string& manifest) {
+    fs::path root = TempDir(name);
+    for (const char* dir : {"sprites", "sounds", "animations", "fonts"})
+        fs::create_directory_symlink(fs::path(RT_ASSET_DIR) / dir, root / dir);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "prefabs");
+    for (auto& [file, text] : files) std::ofstream(root / file) << text;
+    std::ofstream(root / "manifest.json") << manifest;
+    return root;
+}
+
+std::string Nested(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "{\"name\": \"N\", \"children\": [";
+    s += "{\"name\": \"Leaf\"}";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+}  // namespace
+
+TEST(CommandLine, FilesThatCannotBeReadGiveTheUsualMessageAtStartAndInTheCheck) {
+    fs::path root = AssetsWith("badfiles",
+                               {{"scenes/huge.json", R"({"scene": "Huge", "objects": [{"name": "A", "position": [1e999, 0]}]})"},
+                                {"scenes/name.json", R"({"scene": "Name", "objects": [{"name": "Crane", "children": [{"name": {"x": 1}}]}]})"},
+                                {"scenes/loop.json", R"({"scene": "Loop", "objects": [{"name": "L", "prefab": "loop"}]})"},
+                                {"scenes/long.json", R"({"scene": "Long", "objects": [{"name": "P", "prefab": ")" +
+                                                         std::string(5000, 'p') + "\"}]}"},
+                                {"scenes/deep.json", "{\"scene\": \"Deep\", \"objects\": [" + Nested(3000) + "]}"},
+                                {"scenes/wide.json", "{\"scene\": \"Wide\", \"objects\": [" + Nested(40) + "]}"}},
+                               R"({"scenes": {"Huge": "scenes/huge.json", "Name": "scenes/name.json", "Loop": "scenes/loop.json",
+                                  "Long": "scenes/long.json", "Deep": "scenes/deep.json", "Wide": "scenes/wide.json",
+                                  "Folder": "scenes/folder.json", "Zero": "scenes/zero.json"}})");
+    fs::create_directory(root / "scenes/folder.json");
+    fs::create_symlink("/dev/zero", root / "scenes/zero.json");
+    fs::create_symlink(root / "prefabs/loop.json", root / "prefabs/loop.json");
+    const std::string scenes = (root / "scenes").string();
+    struct Case {
+        const char* file;
+        std::string message;
+        std::string inCheck;  // empty: the same message
+    } cases[] = {
+        {"huge.json", scenes + "/huge.json: a number too large (1e999) at line 1, column 58", ""},
+        {"name.json", scenes + "/name.json: object 'Crane': field 'name': expected a name (a string), found an object", ""},
+        {"loop.json", scenes + "/loop.json: object 'L': field 'prefab': prefab file '" + root.string() +
+                          "/prefabs/loop.json': Too many levels of symbolic links", ""},
+        {"long.json", scenes + "/long.json: object 'P': field 'prefab': prefab file '" + root.string() + "/prefabs/ppp", ""},
+        {"deep.json", scenes + "/deep.json: nested deeper than 100 levels", ""},
+        // A folder or a device is not listed among the files; the check finds it through the manifest.
+        {"folder.json", scenes + "/folder.json: is a folder, not a file",
+         "manifest.json: object 'Folder': field 'scenes': 'scenes/folder.json': is a folder, not a file"},
+        {"zero.json", scenes + "/zero.json: is not a regular file",
+         "manifest.json: object 'Zero': field 'scenes': 'scenes/zero.json': is not a regular file"},
+    };
+    const std::string settings = " --settings " + (root / "s.json").string();
+    RunResult check = Exec("--check-content --assets " + root.string());
+    EXPECT_EQ(check.code, 1) << check.output;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult r = Exec("--headless --seconds 0.1 --assets " + root.string() + settings + " --scene-file " +
+                           scenes + "/" + c.file);
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 2000);
+        for (const RunResult* run : {&r, &check}) {
+            EXPECT_EQ(run->output.find("AddressSanitizer"), std::string::npos) << run->output.substr(0, 2000);
+            EXPECT_EQ(run->output.find("runtime error"), std::string::npos) << run->output.substr(0, 2000);
+            EXPECT_EQ(run->output.find("terminate"), std::string::npos) << run->output.substr(0, 2000);
+        }
+        const std::string& inCheck = c.inCheck.empty() ? c.message : c.inCheck;
+        EXPECT_NE(check.output.find(inCheck), std::string::npos) << check.output.substr(0, 4000);
+    }
+    RunResult wide = Exec("--headless --seconds 0.1 --assets " + root.string() + settings + " --scene Wide");
+    EXPECT_EQ(wide.code, 0) << wide.output.substr(0, 2000);  // deep enough for real content
+    fs::remove_all(root);
+}
+
+TEST(CommandLine, TheCheckKeepsTheSceneManifestHonest) {
+    fs::path root = AssetsWith("manifest",
+                               {{"scenes/a.json", R"({"scene": "A", "objects": []})"},
+                                {"scenes/b.json", R"({"scene": "B", "objects": []})"},
+                                {"scenes/e.json", R"({"scene": "E", "objects": []})"}},
+                               R"({"scenes": {"A": "scenes/a.json", "C": "scenes/b.json", "D": "scenes/d.json"}})");
+    RunResult r = Exec("--check-content --assets " + root.string());
+    EXPECT_EQ(r.code, 1);
+    const std::string manifest = (root / "manifest.json").string();
+    for (const std::string& line : {manifest + ": object 'C': field 'scenes': 'scenes/b.json' does not hold the scene 'C'",
+                                    manifest + ": object 'D': field 'scenes': 'scenes/d.json': no such file",
+                                    manifest + ": field 'scenes': the scene file '" + (root / "scenes/e.json").string() +
+                                        "' is not listed"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("'scenes/a.json'"), std::string::npos) << r.output;
+    fs::remove_all(root);
+}
+
+TEST(CommandLine, TheGameRunsFromACopyOfItsAssetsFontIncluded) {
+    fs::path copy = TempDir("assets-copy") / "assets";
+    fs::copy(RT_ASSET_DIR, copy, fs::copy_options::recursive);
+    fs::path dir = copy.parent_path();
+    std::ofstream(dir / "s.json") << R"({"Consent": 1})";
+    const std::string args = "--headless --seconds 1 --scene 1 --settings " + (dir / "s.json").string() +
+                             " --assets " + copy.string() + " --screenshot " + (dir / "shot.png").string();
+    RunResult r = Exec(args);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("cannot read"), std::string::npos) << r.output;
+    EXPECT_EQ(Exec("--check-content --assets " + copy.string()).code, 0);
+    // It reads that copy and nothing else: without its font, texts are not drawn.
+    fs::remove_all(copy / "fonts");
+    r = Exec(args);
+    EXPECT_NE(r.output.find("cannot read the font " + copy.string() + "/fonts/Andika-Bold.ttf (no such file)"),
+              std::string::npos)
+        << r.output;
+    fs::remove_all(dir);
+}
+
+TEST(CommandLine, OnlineAndOfflineForceReachability) {
+    // The main menu starts the advertising consent only when the internet is reachable; it
+    // writes "ConsentSet" then.
+    fs::path dir = TempDir("online");
+    for (const char* flag : {"--online", "--offline"}) {
+        SCOPED_TRACE(flag);
+        std::ofstream(dir / "s.json") << R"({"Consent": 1})";
+        RunResult r = Exec(std::string("--headless --seconds 0.5 --scene 0 ") + flag + " --settings " +
+                           (dir / "s.json").string() + " --dump-state " + (dir / "dump.json").string());
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(Slurp(dir / "dump.json").find("\"ConsentSet\"") != std::string::npos, flag == std::string("--online"));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(CommandLine, BrokenReplayFilesGiveAMessage) {
+    fs::path dir = TempDir("badreplay");
+    std::ofstream(dir / "deep.json") << "{\"events\": " << std::string(50000, '[') << std::string(50000, ']') << "}";
+    std::ofstream(dir / "huge.json") << R"({"events": [{"t": 1, "type": "down", "x": 1e999, "y": 0}]})";
+    std::ofstream(dir / "far.json") << R"({"events": [{"t": 1, "type": "down", "x": 1e300, "y": 0}]})";
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    fs::create_directory(dir / "folder.json");
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"deep.json", "deep.json: nested deeper than 100 levels"},
+        {"huge.json", "huge.json: a number too large (1e999)"},
+        {"far.json", "far.json: event 0: needs a number \"x\""},
+        {"zero.json", "zero.json: cannot open the replay file (is not a regular file)"},
+        {"folder.json", "folder.json: cannot open the replay file (is a folder, not a file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult r = Exec("--headless --replay " + (dir / c.file).string());
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
     fs::remove_all(dir);
 }

@@ -226,7 +226,7 @@ TEST(SoundBankErrors, MissingFileAndSilentClip) {
         synth::LoadBankFile("/nonexistent/bank.json");
         ADD_FAILURE() << "no error";
     } catch (const synth::BankError& e) {
-        EXPECT_STREQ(e.what(), "/nonexistent/bank.json: cannot be read");
+        EXPECT_STREQ(e.what(), "/nonexistent/bank.json: cannot be read (no such file)");
     }
     synth::ClipDesc quiet = ParseClip(R"({"voices": [{"mix": 0}]})");
     try {

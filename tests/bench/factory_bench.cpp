@@ -13,6 +13,7 @@
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 namespace {
 enum class Phase { Driving, Crane, Hose };
@@ -37,8 +38,7 @@ bool Reach(FactoryPlay& play, Phase phase) {
 }
 
 void Run(benchmark::State& state, Phase phase, bool draw) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
+    ResetRunState();
     rt::Driver driver;
     driver.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(driver);

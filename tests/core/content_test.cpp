@@ -54,6 +54,49 @@ TEST(SceneFiles, FieldsPrefabsAndReferencesAreBoundByName) {
     EXPECT_EQ(std::find(Journal::Lines().begin(), Journal::Lines().end(), "button.Awake"), Journal::Lines().end());
 }
 
+TEST(SceneFiles, APrefabOfSeveralObjectsRepeatsParentsAndConventionalReferences) {
+    Driver d;
+    d.LoadSceneFile(kFixtures + "kit_scene.json");
+    GameObject* board = World::FindPath("Board");
+    GameObject* shelf = World::FindPath("Shelf");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(board->position(), (Vec3{1, 0, 0}));
+    // Children given in an override are added after the prefab's own, nested prefabs included.
+    ASSERT_EQ(board->childCount(), 4u);
+    EXPECT_EQ(board->GetChild(0)->name, "Slot");
+    EXPECT_EQ(board->GetChild(1)->name, "Panel");
+    EXPECT_EQ(board->GetChild(2)->name, "Extra");
+    EXPECT_EQ(board->GetChild(3)->name, "Sign");  // placed by "parent", after the prefab
+    EXPECT_EQ(World::FindPath("Board/Sign")->position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(World::FindPath("Board/Panel/Button")->GetComponent<ProbeScript>()->count, 7);
+    // A reference from one object of the prefab to another.
+    EXPECT_EQ(shelf->GetComponent<ProbeScript>()->target.get(), World::FindPath("Board/Slot"));
+    // Repeated rows: numbered on from row to row, offset from the object's position.
+    const std::vector<Vec3> posts = {{-10, -1, 0}, {-8, -1, 0}, {-6, -1, 0}, {0, -1, 0}, {2, -0.5f, 0}};
+    for (size_t i = 0; i < posts.size(); ++i) {
+        GameObject* post = World::FindPath("Post" + std::to_string(i));
+        ASSERT_NE(post, nullptr) << i;
+        EXPECT_EQ(post->position(), posts[i]) << i;
+    }
+    EXPECT_EQ(World::FindPath("Post5"), nullptr);
+    EXPECT_EQ(World::FindPath("Post"), nullptr);
+    // A reference left out finds its conventional object; null and a path still win.
+    auto home = [](const char* o) { return World::FindPath(o)->GetComponent<ProbeScript>()->home.get(); };
+    EXPECT_EQ(home("Defaulted"), World::FindPath("Board/Slot"));
+    EXPECT_EQ(home("Cleared"), nullptr);
+    EXPECT_EQ(home("Chosen"), shelf);
+}
+
+TEST(SceneFiles, AConventionalReferenceStaysEmptyWithoutItsObjectAndNeverReachesTheOldScene) {
+    Driver d;
+    d.LoadSceneFile(kFixtures + "kit_scene.json");
+    d.LoadSceneFile(kFixtures + "good_scene.json");  // no Board here; the last scene had one
+    GameObject* crane = World::FindPath("Crane");
+    ASSERT_NE(crane, nullptr);
+    EXPECT_EQ(crane->GetComponent<ProbeScript>()->home.get(), nullptr);
+}
+
 TEST(SceneFiles, LoadingTheSameSceneAgainStartsItAfresh) {
     Driver d;
     d.LoadSceneFile(kFixtures + "good_scene.json");
@@ -124,6 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown_object_key", R"({"objects": [{"name": "A", "postion": [1, 2]}]})",
                    "object 'A': field 'postion': unknown object key"},
         BrokenCase{"no_objects", R"({"scene": "X"})", "field 'objects': expected a list of objects"},
+        BrokenCase{"several_roots_renamed", R"({"objects": [{"prefab": "../../tests/fixtures/core/kit_prefab", "name": "B"}]})",
+                   "object 'B': field 'name': a prefab of several objects takes only \"overrides\" (\"Root/child\": {changes})"},
+        BrokenCase{"override_nowhere", R"({"objects": [{"prefab": "../../tests/fixtures/core/kit_prefab", "overrides": {"Board/Nope": {"active": false}}}]})",
+                   "field 'overrides': the prefab has no object 'Board/Nope'"},
+        BrokenCase{"repeat_no_count", R"({"objects": [{"name": "P", "repeat": {"step": [1, 0]}}]})",
+                   "object 'P': field 'repeat': expected a \"count\" of 1 or more"},
+        BrokenCase{"parent_later", R"({"objects": [{"name": "A", "parent": "B"}, {"name": "B"}]})",
+                   "object 'A': field 'parent': no object at path 'B' before this one"},
+        BrokenCase{"parent_nested", R"({"objects": [{"name": "A", "children": [{"name": "C", "parent": "A"}]}]})",
+                   "object 'A/C': field 'parent': only objects at the top of a scene take a \"parent\""},
         BrokenCase{"missing_sprite", R"({"objects": [{"name": "A", "components": [{"type": "ProbeScript"}], "children": [{"name": "S", "components": [{"type": "Camera", "orthographicSize": true}]}]}]})",
                    "object 'A/S': field 'orthographicSize': expected a number, found a bool"}),
     [](const auto& info) { return std::string(info.param.name); });

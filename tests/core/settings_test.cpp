@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -38,11 +40,13 @@ TEST_F(StoredSettings, AKeyNeverWrittenReadsZeroAndValuesSurviveARestart) {
     ASSERT_TRUE(Settings::Open(path));
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 0);
     EXPECT_FALSE(Settings::HasKey("CurrentLevel"));
-    Settings::SetInt("CurrentLevel", 3);
+    Settings::SetInt("CurrentLevel", 1);
     Settings::SetInt("Consent", 1);
     Settings::SetInt("Negative", -7);
+    Settings::SetInts({{"CurrentLevel", 3}, {"LevelComplete", 0}});
     ASSERT_TRUE(Settings::Open(path));  // a new run
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 3);
+    EXPECT_TRUE(Settings::HasKey("LevelComplete"));
     EXPECT_EQ(Settings::GetInt("Consent"), 1);
     EXPECT_EQ(Settings::GetInt("Negative"), -7);
 }
@@ -67,11 +71,19 @@ TEST_F(StoredSettings, AStaleTemporaryFromACrashDoesNotHideTheLastGoodFile) {
 }
 
 TEST_F(StoredSettings, UnreadableFilesAreSetAsideAndTheGameStartsFromDefaults) {
-    for (const char* broken : {"{\"CurrentLevel\": 2", "[1, 2]", "{\"CurrentLevel\": \"two\"}", "\x01\x02"}) {
-        SCOPED_TRACE(broken);
+    const std::string deep = "{\"CurrentLevel\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (std::string broken : {std::string("{\"CurrentLevel\": 2"), std::string("[1, 2]"), std::string("{\"CurrentLevel\": \"two\"}"),
+                               std::string("\x01\x02"), std::string("{\"CurrentLevel\": 1e999}"), deep,
+                               std::string("folder"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(broken.substr(0, 40));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        Write(broken);
+        if (broken == "folder")
+            fs::create_directory(path);
+        else if (broken == "/dev/zero")
+            fs::create_symlink(broken, path);  // a file that never ends
+        else
+            Write(broken);
         Log::Clear();
         EXPECT_FALSE(Settings::Open(path));
         EXPECT_EQ(Settings::GetInt("CurrentLevel"), 0);
@@ -83,4 +95,27 @@ TEST_F(StoredSettings, UnreadableFilesAreSetAsideAndTheGameStartsFromDefaults) {
         EXPECT_TRUE(Settings::Open(path));
         EXPECT_EQ(Settings::GetInt("CurrentLevel"), 1);
     }
+}
+
+TEST_F(StoredSettings, ValuesBeyondTheIntegerRangeAreClampedNotWrapped) {
+    Write(R"({"CurrentLevel": 4294967298, "Low": -4294967298, "Big": 18446744073709551615, "Fine": 2147483647})");
+    ASSERT_TRUE(Settings::Open(path));
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), std::numeric_limits<int>::max());  // wrapping would give 2
+    EXPECT_EQ(Settings::GetInt("Low"), std::numeric_limits<int>::min());
+    EXPECT_EQ(Settings::GetInt("Big"), std::numeric_limits<int>::max());
+    EXPECT_EQ(Settings::GetInt("Fine"), std::numeric_limits<int>::max());
+    EXPECT_TRUE(Log::Contains("key 'CurrentLevel' holds 4294967298, beyond the integer range"));
+    EXPECT_FALSE(Log::Contains("key 'Fine'"));
+}
+
+TEST_F(StoredSettings, AWriteLeavesTheTemporaryFileOfAnotherCopyAlone) {
+    // Another copy of the game sharing the file is half-way through its own write.
+    std::ofstream(path + ".tmp") << "{\"Other\": 1";
+    Settings::Open(path);
+    Settings::SetInt("A", 1);
+    std::ifstream other(path + ".tmp");
+    std::stringstream text;
+    text << other.rdbuf();
+    EXPECT_EQ(text.str(), "{\"Other\": 1");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
 }

@@ -5,6 +5,7 @@
 #include "engine/driver.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "engine/time/scheduler.h"
 #include "engine/tween/tween.h"
 
 using namespace rt;
@@ -97,4 +98,66 @@ TEST_F(Tweens, CompletionHandlersCanChainTweens) {
     d.Seconds(0.5f);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_FLOAT_EQ(o->localScale().x, 0);
+}
+
+namespace {
+// The same two moves, once chained by completion handlers and once awaited in a routine.
+Routine AwaitedSteps(GameObject* o, std::vector<std::pair<int, int>>& log) {
+    co_await Tween::Scale(o, 2.0f, 0.2f);
+    log.push_back({1, Time::frameCount});
+    co_await Tween::MoveLocal(o, {4, 0, 0}, 0.3f);
+    log.push_back({2, Time::frameCount});
+}
+}  // namespace
+
+TEST_F(Tweens, AnAwaitedTweenGoesOnExactlyWhereItsCompletionHandlerWould) {
+    GameObject* chained = World::Create("Chained");
+    GameObject* awaited = World::Create("Awaited");
+    auto* owner = awaited->AddComponent<ProbeScript>();
+    d.Step();
+    std::vector<std::pair<int, int>> byHandler, byAwait;
+    owner->Invoke("go", 0.1f, [&] {
+        Tween::Scale(chained, 2.0f, 0.2f).OnComplete([&] {
+            byHandler.push_back({1, Time::frameCount});
+            Tween::MoveLocal(chained, {4, 0, 0}, 0.3f).OnComplete([&] { byHandler.push_back({2, Time::frameCount}); });
+        });
+        owner->StartRoutine(AwaitedSteps(awaited, byAwait));
+    });
+    for (int i = 0; i < 50; ++i) {
+        d.Step();
+        ASSERT_EQ(awaited->localPosition(), chained->localPosition()) << "frame " << i;
+        ASSERT_EQ(awaited->localScale(), chained->localScale()) << "frame " << i;
+    }
+    ASSERT_EQ(byAwait.size(), 2u);
+    EXPECT_EQ(byAwait, byHandler);
+    EXPECT_EQ(Scheduler::RoutineCount(), 0u);
+}
+
+TEST_F(Tweens, AwaitingAnEmptyReferenceGoesStraightOnAndAStoppedRoutineStaysStopped) {
+    GameObject* o = World::Create("O");
+    auto* owner = o->AddComponent<ProbeScript>();
+    d.Step();
+    int reached = 0;
+    auto steps = [&](GameObject* target) -> Routine {
+        co_await Tween::Move(target, {1, 1, 0}, 0.5f);
+        ++reached;
+    };
+    owner->StartRoutine(steps(nullptr));
+    EXPECT_EQ(reached, 1);  // within the start, no frame passed
+    EXPECT_EQ(Tween::Count(), 0u);
+
+    owner->StartRoutine(steps(o));
+    d.Seconds(0.2f);
+    owner->StopAllRoutines();
+    d.Seconds(1);
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(o->position(), (Vec3{1, 1, 0}));  // the tween itself ran on
+
+    // The object goes while the routine waits: the tween ends silently and nothing resumes.
+    GameObject* gone = World::Create("Gone");
+    owner->StartRoutine(steps(gone));
+    d.Seconds(0.2f);
+    World::Destroy(gone);
+    d.Seconds(1);
+    EXPECT_EQ(reached, 1);
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -16,20 +17,15 @@ const std::string kFixture = RT_TEST_DIR "/fixtures/level_camera.json";
 
 struct CameraTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        CameraControllerIndependentScript::stop = false;
         d.LoadSceneFile(kFixture);
         cc = CameraControllerIndependentScript::instance.get();
         ASSERT_NE(cc, nullptr);
         cc->SetCameraRelatedSettings();
     }
-    void TearDown() override {
-        CameraControllerIndependentScript::stop = false;
-        GameManager::ResetState();
-    }
     float CamX() const { return World::FindPath("Main Camera")->position().x; }
     // World units per screen pixel at the test screen (1280 x 720, half-height 5.4).
     static float Unit() { return 10.8f / static_cast<float>(Screen::height); }
+    FreshRunState fresh;
     Driver d;
     CameraControllerIndependentScript* cc = nullptr;
 };
@@ -117,10 +113,21 @@ TEST_F(CameraTest, NothingMovesWhilePausedOrSwitchedOff) {
     cc->SetEnabled(false);
     d.ScreenMove({300, 400});
     EXPECT_FLOAT_EQ(CamX(), x);
-    // The release is not seen while switched off: on again, the old drag goes on.
+    // Switched off, the drag is over: the finger lifted meanwhile leaves no stale drag that
+    // would move the view (or jump it) once the controller is on again.
     d.ScreenUp();
     cc->SetEnabled(true);
     d.ScreenMove({700, 400});
-    EXPECT_TRUE(cc->onTouchMove);
-    EXPECT_NEAR(CamX(), 200 * Unit(), 1e-3f);
+    EXPECT_FALSE(cc->onTouchMove);
+    EXPECT_FLOAT_EQ(CamX(), x);
+    // Nor when the finger stays down through it: a new press starts a new drag.
+    d.ScreenDown({900, 400});
+    cc->SetEnabled(false);
+    cc->SetEnabled(true);
+    d.ScreenMove({300, 400});
+    EXPECT_FLOAT_EQ(CamX(), x);
+    d.ScreenUp();
+    d.ScreenDown({900, 400});
+    d.ScreenMove({800, 400});
+    EXPECT_NEAR(CamX(), x + 100 * Unit(), 1e-3f);
 }

@@ -3,17 +3,38 @@
 // toward each rock, arrow buttons steering the hook onto each tree, the hose dragged over the
 // fire and wiggled. Shared by the playthrough test, the factory edge cases and the benchmark.
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "engine/driver.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/render/renderer.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "engine/ui/button.h"
 #include "levels/factory_rescue_script.h"
+#include "tests/support/level_play.h"
 
-class FactoryPlay {
+// Records the main camera's x as drawn on every frame (its LateUpdate runs after the level's).
+class CameraWatch : public rt::Component {
+    RT_COMPONENT(CameraWatch)
+public:
+    std::vector<float> xs;
+    void LateUpdate() override {
+        if (rt::GameObject* cam = rt::World::FindPath("Main Camera")) xs.push_back(cam->position().x);
+    }
+    // The largest move in one frame, and the largest change of that move from one frame to the
+    // next (a camera that starts or stops at once, or jumps, shows a large change).
+    float LargestStep() const {
+        float m = 0;
+        for (size_t i = 1; i < xs.size(); ++i) m = std::max(m, std::abs(xs[i] - xs[i - 1]));
+        return m;
+    }
+    float LargestKick() const {
+        float m = 0;
+        for (size_t i = 2; i < xs.size(); ++i) m = std::max(m, std::abs((xs[i] - xs[i - 1]) - (xs[i - 1] - xs[i - 2])));
+        return m;
+    }
+};
+
+class FactoryPlay : public LevelPlay<FactoryRescueScript> {
 public:
     static constexpr const char* kScene = "3. Factory Rescue Scene";
     static constexpr const char* kRaceLeft = "Canvas/RaceButtons/RaceLeftButton";
@@ -23,17 +44,7 @@ public:
     static constexpr const char* kUp = "Canvas/ArrowPanels/ArrowController/UpButton";
     static constexpr const char* kDown = "Canvas/ArrowPanels/ArrowController/DownButton";
 
-    explicit FactoryPlay(rt::Driver& driver) : d(driver) {}
-
-    FactoryRescueScript* level() const {
-        rt::GameObject* cam = rt::World::FindPath("Main Camera");
-        return cam ? cam->GetComponent<FactoryRescueScript>() : nullptr;
-    }
-
-    // Saves a picture of the screen when RT_SHOTS names a folder (to look at each task).
-    void Shot(const std::string& name) const {
-        if (const char* dir = std::getenv("RT_SHOTS")) rt::Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
-    }
+    using LevelPlay::LevelPlay;
 
     bool WaitForDriving(float timeout = 30) {
         return d.Until([&] { return level()->gameStart && level()->moveTruck; }, timeout);
@@ -77,9 +88,15 @@ public:
             bool lifting = d.Until([&] { return !level()->moveCrane; }, perTreeTimeout);
             d.ReleaseWidget();
             if (!lifting) return false;
-            d.Seconds(0.7f);
-            Shot("lift-" + std::to_string(before));
-            if (!d.Until([&] { return level()->fallenTrees.size() < before; }, perTreeTimeout)) return false;
+            // The lifted tree stays in view across the screen while it rises out of it.
+            bool inView = true;
+            int frame = 0;
+            bool gone = d.Until([&] {
+                if (++frame == 42) Shot("lift-" + std::to_string(before));
+                if (tree->activeInHierarchy()) inView = inView && InViewAcross(tree.get());
+                return level()->fallenTrees.size() < before;
+            }, perTreeTimeout);
+            if (!gone || !inView) return false;
         }
         return true;
     }
@@ -109,22 +126,12 @@ public:
         return out;
     }
 
-    bool WaitForNextButton(float timeout = 30) {
-        return d.Until([&] {
-            rt::GameObject* b = level()->nextButton.get();
-            auto* button = b ? b->GetComponent<rt::Button>() : nullptr;
-            return b && b->activeInHierarchy() && button && button->interactable && b->localScale().x == 1;
-        }, timeout);
-    }
-
     // The whole level the way a child plays it: every rock, every tree, the fire, up to the
     // next button. Stops at the first step that does not happen.
-    bool PlayToTheNextButton() {
+    bool PlayToTheNextButton() override {
         return level() && WaitForDriving() && SmashRocks() && WaitForCrane() && LiftTrees() &&
                WaitForHose() && PutOutFire() && WaitForNextButton();
     }
-
-    rt::Driver& d;
 
 private:
     rt::ObjectRef Nearest() const {
@@ -140,6 +147,12 @@ private:
             }
         }
         return best;
+    }
+    static bool InViewAcross(rt::GameObject* o) {
+        rt::GameObject* cam = rt::World::FindPath("Main Camera");
+        float half = cam->GetComponent<rt::Camera>()->HalfWidth();
+        rt::Bounds b = rt::ColliderBounds(o);
+        return b.valid && b.min.x >= cam->position().x - half && b.max.x <= cam->position().x + half;
     }
     static float TreeCentreX(rt::GameObject* tree) {
         rt::Bounds b = rt::ColliderBounds(tree);

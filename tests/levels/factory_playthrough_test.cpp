@@ -4,31 +4,24 @@
 
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
+#include "engine/scene/world.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
-struct ScreenSize {
-    int width, height;
-    const char* name;
-};
-
-class FactoryPlaythrough : public ::testing::TestWithParam<ScreenSize> {};
+class FactoryPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheLoadingScreen) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
-    LoadingScene::SceneNumber = 0;
-    EngineOptions options;
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    Driver d(options);
+    ResetRunState();
+    Driver d(OnScreen(GetParam()));
     d.LoadScene(FactoryPlay::kScene);
     FactoryPlay play(d);
     ASSERT_NE(play.level(), nullptr);
+    auto* watch = World::Create("CameraWatch")->AddComponent<CameraWatch>();
     const std::string shot = std::string("factory-") + GetParam().name + "-";
     d.Seconds(4);
     play.Shot(shot + "1-intro");
@@ -54,16 +47,23 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
 
     ASSERT_TRUE(play.WaitForNextButton());
     play.Shot(shot + "5-end");
+    // The factory is shown repaired before the next button: window mended, fire and soot gone.
+    EXPECT_TRUE(World::FindPath("Factory/IntactWindow")->activeInHierarchy());
+    EXPECT_FALSE(World::FindPath("Factory/BrokenWindow")->activeInHierarchy());
+    EXPECT_FLOAT_EQ(play.level()->fire->localScale().x, 0);
+    EXPECT_NEAR(World::FindPath("Main Camera")->position().x, 0, 0.01f);
     EXPECT_EQ(play.level()->taskCount, 3);
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     EXPECT_EQ(Device::VibrationCount(), vibrations + 1);
+
+    // The camera eases everywhere: it never jumps, nor starts or stops at once (a move that
+    // changes by more than a tenth of a unit from one frame to the next).
+    EXPECT_LT(watch->LargestKick(), 0.1f);
 
     d.TapWidget("Canvas/NextButton");
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5));
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FactoryPlaythrough,
-                         ::testing::Values(ScreenSize{1280, 720, "16x9"}, ScreenSize{1024, 768, "4x3"},
-                                           ScreenSize{1560, 720, "19x9"}),
+INSTANTIATE_TEST_SUITE_P(Screens, FactoryPlaythrough, ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });

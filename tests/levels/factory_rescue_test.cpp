@@ -3,31 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/virtual_input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
 namespace {
 struct FactoryTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        VirtualInput::Reset();
-        CameraControllerIndependentScript::stop = false;
         d.LoadScene(FactoryPlay::kScene);
         level = play.level();
         ASSERT_NE(level, nullptr);
-    }
-    void TearDown() override {
-        CameraControllerIndependentScript::stop = false;
-        GameManager::ResetState();
     }
     GameObject* Truck() const { return level->truck.get(); }
     float EnginePitch() const { return Truck()->GetComponent<AudioSource>()->pitch; }
@@ -38,6 +34,7 @@ struct FactoryTest : ::testing::Test {
         ASSERT_TRUE(play.LiftTrees());
         ASSERT_TRUE(play.WaitForHose());
     }
+    FreshRunState fresh;
     Driver d;
     FactoryPlay play{d};
     FactoryRescueScript* level = nullptr;
@@ -99,8 +96,15 @@ TEST_F(FactoryTest, RocksGoInAnyOrderAndOnlyTheLastEndsTheTask) {
     EXPECT_FALSE(level->gameStart);
     EXPECT_FALSE(level->moveTruck);
     EXPECT_FLOAT_EQ(Truck()->localScale().x, 1);
-    // The race buttons go down, the truck drives off to the right, and the cheer text follows.
-    ASSERT_TRUE(d.Until([&] { return Truck()->position().x == 20; }, 3));
+    // The race buttons go down, the truck drives off the view to the right and is put away (it
+    // waits nowhere in the play area), and the cheer text follows.
+    GameObject* cam = World::FindPath("Main Camera");
+    float viewRight = cam->position().x + cam->GetComponent<Camera>()->HalfWidth();
+    ASSERT_TRUE(d.Until([&] { return !Truck()->activeSelf(); }, 3));
+    float left = 1e9f;
+    for (SpriteRenderer* s : Truck()->GetComponentsInChildren<SpriteRenderer>(true)) left = std::min(left, s->WorldBounds().min.x);
+    EXPECT_GT(left, viewRight);
+    EXPECT_GE(Truck()->position().x, 20);
     d.Step();
     EXPECT_FLOAT_EQ(World::FindPath(FactoryPlay::kRaceLeft)->localPosition().y, -529);
     EXPECT_FALSE(Truck()->GetComponent<AudioSource>()->isPlaying());
@@ -143,11 +147,61 @@ TEST_F(FactoryTest, WhenTwoTreesTouchTheHookTheEarlierInTheListGoesFirst) {
     EXPECT_TRUE(World::FindPath("Trees/FallenTree3/Marker")->activeSelf());
 }
 
+TEST_F(FactoryTest, TheArrowToPressNextPulsesAndTheHookTakesATreeOnlyWhenLoweredOntoIt) {
+    ASSERT_TRUE(play.WaitForDriving());
+    ASSERT_TRUE(play.SmashRocks());
+    ASSERT_TRUE(play.WaitForCrane());
+    auto pulsing = [](const char* path) { return World::FindPath(path)->GetComponent<Animator>()->enabled(); };
+    auto onlyPulsing = [&](const char* path) {
+        for (const char* b : {FactoryPlay::kLeft, FactoryPlay::kRight, FactoryPlay::kUp, FactoryPlay::kDown})
+            if (pulsing(b) != (b == path)) return false;
+        return true;
+    };
+    GameObject* crane = level->crane.get();
+    GameObject* second = World::FindPath("Trees/FallenTree2");
+    // The crane waits left of the nearest tree: the right arrow pulses, and stops while held.
+    ASSERT_LT(crane->position().x, ColliderBounds(second).min.x);
+    d.Step();
+    EXPECT_TRUE(onlyPulsing(FactoryPlay::kRight));
+    d.PressWidget(FactoryPlay::kRight);
+    EXPECT_TRUE(onlyPulsing(nullptr));
+    EXPECT_FLOAT_EQ(World::FindPath(FactoryPlay::kRight)->localScale().x, 0.95f);
+    // At its resting height the hook passes over every tree without taking one.
+    float pastAll = 0;
+    for (const ObjectRef& t : level->fallenTrees) pastAll = std::max(pastAll, ColliderBounds(t.get()).max.x + 1);
+    ASSERT_TRUE(d.Until([&] { return crane->position().x >= pastAll; }, 15));
+    EXPECT_TRUE(level->moveCrane);
+    EXPECT_EQ(level->fallenTrees.size(), 3u);
+    d.ReleaseWidget();
+    EXPECT_FLOAT_EQ(World::FindPath(FactoryPlay::kRight)->localScale().x, 1);
+    // Back over the middle of a tree, the down arrow pulses; lowered onto the tree, the hook takes it.
+    d.Step();
+    EXPECT_TRUE(onlyPulsing(FactoryPlay::kLeft));
+    GameObject* third = World::FindPath("Trees/FallenTree3");
+    float middle = ColliderBounds(third).Center().x;
+    d.PressWidget(FactoryPlay::kLeft);
+    ASSERT_TRUE(d.Until([&] { return crane->position().x <= middle; }, 10));
+    d.ReleaseWidget();
+    d.Step();
+    EXPECT_TRUE(onlyPulsing(FactoryPlay::kDown));
+    EXPECT_EQ(level->fallenTrees.size(), 3u);
+    d.PressWidget(FactoryPlay::kDown);
+    ASSERT_TRUE(d.Until([&] { return !level->moveCrane; }, 10));
+    d.ReleaseWidget();
+    EXPECT_LT(crane->position().y, 6 - 0.5f);
+    EXPECT_TRUE(onlyPulsing(nullptr));
+    ASSERT_TRUE(d.Until([&] { return level->fallenTrees.size() == 2u; }, 5));
+    EXPECT_FALSE(third->activeSelf());
+}
+
 TEST_F(FactoryTest, TheHoseHeldStillOrBesideTheFireDoesNotShrinkIt) {
     ToTheHose();
     GameObject* hose = level->hose.get();
     GameObject* fire = level->fire.get();
     EXPECT_FLOAT_EQ(fire->localScale().x, 1);
+    // A big enough place to take it: 140 canvas units (1.4 world units) or more both ways.
+    Vec2 pick = ColliderBounds(hose).Size();
+    EXPECT_GE(std::min(pick.x, pick.y), 1.4f);
     Vec3 rest = hose->position();
     Vec2 spot = fire->position().xy() + Vec2{2.0f, 0.6f};
     d.PointerDown(rest.xy());
@@ -244,13 +298,37 @@ TEST_F(FactoryTest, TheCameraKeepsTheDrivenTruckInViewUnlessTheSceneSaysNo) {
     d.Seconds(2);
     d.ReleaseWidget();
     EXPECT_FLOAT_EQ(cam->position().x, start);
-    // Following, it never gets nearer the view's edge than the margin.
+    // Following, the whole truck stays in view at full speed, the camera easing after it.
     level->followMachine = true;
     d.PressWidget(FactoryPlay::kRaceRight);
     for (int i = 0; i < 150; ++i) {
         d.Step();
-        EXPECT_LE(Truck()->position().x, cam->position().x + half - level->followMargin + 0.2f) << i;
+        float right = 0;
+        for (SpriteRenderer* s : Truck()->GetComponentsInChildren<SpriteRenderer>()) right = std::max(right, s->WorldBounds().max.x);
+        EXPECT_LE(right, cam->position().x + half) << i;
     }
     d.ReleaseWidget();
     EXPECT_GT(cam->position().x, start + 0.5f);
+}
+
+TEST_F(FactoryTest, AReleaseWhileTheCameraControllerWasOffDoesNotStopTheCameraFollowingTheCrane) {
+    ASSERT_TRUE(play.WaitForDriving());
+    ASSERT_TRUE(play.SmashRocks());
+    ASSERT_TRUE(play.WaitForCrane());
+    auto* cc = CameraControllerIndependentScript::instance.get();
+    // The child starts to drag the view, the level switches the controller off (as for a lift),
+    // and the finger is lifted meanwhile.
+    d.ScreenDown({static_cast<float>(Screen::width) / 2, 60});
+    ASSERT_TRUE(cc->onTouchMove);
+    cc->SetEnabled(false);
+    d.ScreenUp();
+    cc->SetEnabled(true);
+    GameObject* cam = World::FindPath("Main Camera");
+    float half = cam->GetComponent<Camera>()->HalfWidth();
+    d.PressWidget(FactoryPlay::kRight);
+    for (int i = 0; i < 240 && level->moveCrane; ++i) {
+        d.Step();
+        EXPECT_LE(level->crane->position().x, cam->position().x + half - 1) << i;
+    }
+    d.ReleaseWidget();
 }

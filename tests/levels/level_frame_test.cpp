@@ -3,23 +3,28 @@
 // frame drives the fixture scene: one tool to drag onto one target.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/driver.h"
 #include "engine/fx/animator.h"
-#include "engine/input/input_widgets.h"
 #include "engine/input/virtual_input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/ui/text.h"
 #include "levels/level_frame.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -67,6 +72,14 @@ protected:
 };
 RT_REGISTER(FrameProbeLevel);
 
+// The same level with the frame option that leaves listed indicators on their layer.
+class KeepingProbeLevel : public FrameProbeLevel {
+    RT_COMPONENT(KeepingProbeLevel)
+public:
+    KeepingProbeLevel() { frame.releaseKeepsIndicators = true; }
+};
+RT_REGISTER(KeepingProbeLevel);
+
 namespace {
 const std::string kFixture = RT_TEST_DIR "/fixtures/level_frame.json";
 
@@ -78,13 +91,11 @@ AudioSource* LoopChannel() { return SoundManager::instance->loopSource.get(); }
 
 struct FrameTest : ::testing::Test {
     void SetUp() override {
-        GameManager::ResetState();
-        VirtualInput::Reset();
         d.LoadSceneFile(kFixture);
     }
-    void TearDown() override { GameManager::ResetState(); }
     // Past the three task texts.
     void WaitForTask() { ASSERT_TRUE(d.Until([] { return Level()->tasksStarted == 1; }, 20)); }
+    FreshRunState fresh;
     Driver d;
 };
 }  // namespace
@@ -167,6 +178,40 @@ TEST_F(FrameTest, AReleaseBeforeTheTargetSnapsBackAndRestoresTheLayersAndTheIdle
     EXPECT_EQ(Tool()->position(), start);
 }
 
+TEST_F(FrameTest, AReleaseLeavesTheListedIndicatorsOnTheirLayerAndALevelThatNeedsThemMustListThem) {
+    std::string fixture;
+    {
+        std::ifstream in(kFixture);
+        fixture.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto variant = [&](const std::string& name, const std::string& extra) {
+        std::string text = fixture;
+        text.replace(text.find("\"FrameProbeLevel\","), 18, "\"KeepingProbeLevel\"," + extra);
+        std::filesystem::path file = std::filesystem::temp_directory_path() / ("rt-frame-" + name + ".json");
+        std::ofstream(file) << text;
+        return file.string();
+    };
+    std::string unlisted = variant("unlisted", "");
+    try {
+        SceneLoader::LoadFile(unlisted);
+        ADD_FAILURE() << "a level keeping indicators loaded without a list of them";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.field, "indicators");
+        EXPECT_EQ(e.objectPath, "Main Camera");
+    }
+    std::string listed = variant("listed", R"( "indicators": ["Tool/Shine"],)");
+    d.LoadSceneFile(listed);
+    ASSERT_TRUE(d.Until([] { return World::FindPath("Main Camera")->GetComponent<KeepingProbeLevel>()->tasksStarted == 1; }, 20));
+    d.PointerDown({-4.8f, -2.1f});
+    d.PointerMove({-1.8f, 0.9f});
+    EXPECT_EQ(LayerOf("Tool/Shine"), LevelScript::kDragLayer);
+    d.PointerUp();
+    EXPECT_EQ(LayerOf("Tool"), LevelScript::kDefaultLayer);
+    EXPECT_EQ(LayerOf("Tool/Shine"), LevelScript::kDragLayer);  // the indicator stays in front
+    std::filesystem::remove(unlisted);
+    std::filesystem::remove(listed);
+}
+
 TEST_F(FrameTest, PickingTestsTheLevelsBoundsColliderOrSprite) {
     WaitForTask();
     // Inside the tool's 1 x 1 collider, outside its 0.72 x 0.72 picture.
@@ -239,7 +284,7 @@ TEST_F(FrameTest, OnlyAFullAxisSteersAndALimitStopsTheMachineAndItsSound) {
 TEST_F(FrameTest, TheLastStepEndsWithTheCheerTheEndOfTheLevelAndTheNextButton) {
     for (bool vibrationOff : {false, true}) {
         if (vibrationOff) {
-            GameManager::ResetState();
+            ResetRunState();
             d.LoadSceneFile(kFixture);
         }
         GameManager::disableVibration = vibrationOff;

@@ -1,8 +1,11 @@
 // The consent popup of the main menu and the advertising service's initialisation.
 #include <gtest/gtest.h>
 
+#include "engine/ui/text.h"
 #include "main_menu_env.h"
 #include "shell/ads_script.h"
+
+#include "gate_answer.h"
 
 using namespace rt;
 
@@ -11,6 +14,13 @@ const char* kAccept = "Ads/ConsentPopup/Panel/AcceptButton";
 AdsScript* Ads() { return MenuRun::Object("Ads")->GetComponent<AdsScript>(); }
 bool PopupOpen() { return MenuRun::Object("Ads/ConsentPopup")->activeInHierarchy(); }
 float ExitPopupVolume() { return MenuRun::Object("ExitPopup")->GetComponent<AudioSource>()->volume; }
+// Everything the popup says on screen just now.
+std::string ShownWords() {
+    std::string words;
+    for (Text* t : MenuRun::Object("Ads/ConsentPopup")->GetComponentsInChildren<Text>())
+        words += t->text + " ";
+    return words;
+}
 }  // namespace
 
 TEST(AdsConsent, FirstVisitStopsTimeUntilAcceptedThenEffectsPlayAtHalfVolume) {
@@ -84,12 +94,36 @@ TEST(AdsConsent, AButtonHiddenBeforeThePopupStaysHiddenAfterIt) {
     EXPECT_FALSE(MenuRun::Object("ExitPopup")->activeSelf());
     for (const std::string& p : MenuRun::MenuButtons()) EXPECT_FALSE(MenuRun::Object(p)->activeSelf()) << p;
     run.d.TapWidget("Ads/ConsentPopup/Panel/WebsiteButton");
+    gate::AnswerRight(run.d);
     ASSERT_EQ(Device::OpenedURLs().size(), 1u);
     EXPECT_EQ(Device::OpenedURLs()[0], Ads()->websiteLink);
     run.d.TapWidget(kAccept);
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(MenuRun::Object("Canvas/RateButton")->activeSelf());
     EXPECT_TRUE(MenuRun::Object("Canvas/PrivacyButton")->activeSelf());
+}
+
+TEST(AdsConsent, ItsWordsNameOnlyTheButtonsItShows) {
+    MenuRun run(true, 0);
+    run.OpenMainMenu();
+    auto check = [](const char* opening) {
+        SCOPED_TRACE(opening);
+        const std::string words = ShownWords();
+        const bool website = MenuRun::Object("Ads/ConsentPopup/Panel/WebsiteButton")->activeInHierarchy();
+        EXPECT_NE(words.find("tick"), std::string::npos) << words;
+        EXPECT_TRUE(MenuRun::Object(kAccept)->activeInHierarchy());
+        EXPECT_EQ(words.find("privacy") != std::string::npos, website) << words;
+        if (!website) {
+            EXPECT_EQ(words.find("globe"), std::string::npos) << words;
+        }
+    };
+    ASSERT_TRUE(run.d.Until(PopupOpen, 2));
+    check("by itself, without the website button");
+    run.d.TapWidget(kAccept);
+    run.FinishIntro();
+    run.d.TapWidget("Canvas/PrivacyButton");
+    ASSERT_TRUE(PopupOpen());
+    check("by the privacy button, with the website button");
 }
 
 TEST(AdsConsent, WithSoundSwitchedOffAcceptingKeepsEffectsSilent) {

@@ -22,7 +22,6 @@ bool Shown(const std::string& path) {
 }  // namespace
 
 TEST(JourneyApp, FreshStartConsentMenuMapFactoryAndTheSecondPlaceOpens) {
-    CameraControllerIndependentScript::stop = false;
     MenuRun run(/*online=*/true, /*consent=*/0);
     Driver& d = run.d;
     EXPECT_TRUE(Settings::All().empty());
@@ -60,23 +59,22 @@ TEST(JourneyApp, FreshStartConsentMenuMapFactoryAndTheSecondPlaceOpens) {
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == kMap; }, 5));
 
     // Back on the map: the factory turns repaired and the amusement park opens. This is the
-    // run's third counted start, so a rate-us popup in the map comes up: "later".
+    // run's third counted start, so the rate-us popup comes, once the showing is over: "later".
     map = World::FindPath("Main Camera")->GetComponent<SelectionScript>();
-    bool askedToRate = false;
-    ASSERT_TRUE(d.Until([&] {
-        if (Shown("RateUs/Panel")) {
-            askedToRate = true;
-            d.TapWidget("RateUs/Panel/LaterButton");
-        }
-        return Settings::GetInt("CurrentLevel") == 2 && !map->stopped();
-    }, 8));
+    ASSERT_TRUE(d.Until([&] { return !map->stopped() || Shown("RateUs/Panel"); }, 6));
+    EXPECT_FALSE(Shown("RateUs/Panel")) << "the popup covered the showing";
+    EXPECT_TRUE(Shown("Canvas/HomeButton"));
+    ASSERT_TRUE(d.Until([] { return Shown("RateUs/Panel"); }, 3)) << "the rate-us popup never came";
+    EXPECT_TRUE(GameManager::gamePaused);
+    EXPECT_FALSE(Shown("Canvas/HomeButton"));
+    d.TapWidget("RateUs/Panel/LaterButton");
+    EXPECT_FALSE(Shown("RateUs/Panel"));
+    EXPECT_TRUE(Shown("Canvas/HomeButton"));
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);
     EXPECT_EQ(World::FindPath("Map/Factory")->GetComponent<SpriteRenderer>()->sprite.path, "map/factory-repaired.svg");
     EXPECT_TRUE(World::FindPath("Map/AmusementPark")->GetComponent<Collider2D>()->enabled());
     EXPECT_FALSE(World::FindPath("Map/AmusementPark/Lock")->activeSelf());
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
-    if (World::FindPath("RateUs")) {
-        EXPECT_TRUE(askedToRate);
-    }
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(GameManager::gamePaused);
     EXPECT_EQ(MenuRun::Ads().Count("ShowInterstitial"), 0);  // two paced changes: none due yet

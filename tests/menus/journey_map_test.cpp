@@ -11,7 +11,9 @@
 #include "engine/physics/collider_2d.h"
 #include "menus/selection_script.h"
 #include "selection_env.h"
+#include "shell/screen_fader.h"
 #include "tests/levels/factory_play.h"
+#include "tests/support/fresh_run.h"
 
 using namespace rt;
 
@@ -24,11 +26,7 @@ SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)
 }  // namespace
 
 TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
-    GameManager::ResetState();
-    CameraControllerIndependentScript::stop = false;
-    LoadingScene::SceneNumber = 0;
-    Log::Clear();
-    RateUsScript::iterationCounter = 2;
+    ResetRunState();
     Driver d;  // the real assets, stored settings in memory: every key reads 0
     Device::ForceReachability(false);  // no advert and no rate-us popup on the way
 
@@ -64,9 +62,10 @@ TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
     d.Step();  // the map's first frame
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
 
-    // The factory turns repaired, then the camera goes on to the amusement park and opens it.
-    d.Seconds(0.6f);
-    EXPECT_EQ(SpriteAt("Map/Factory")->sprite.path, "map/factory-repaired.svg");
+    // Once the screen has cleared the factory turns repaired, then the camera goes on to the
+    // amusement park and opens it.
+    ASSERT_TRUE(d.Until([] { return SpriteAt("Map/Factory")->sprite.path == "map/factory-repaired.svg"; }, 2.5f));
+    EXPECT_LE(ScreenFader::instance->a, 0.0f);
     d.Seconds(1.6f);
     EXPECT_NEAR(CameraX(), 26.4f, 0.01f);
     ASSERT_TRUE(d.Until([&] { return !World::FindPath("Main Camera")->GetComponent<SelectionScript>()->stopped(); }, 3));

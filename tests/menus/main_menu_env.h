@@ -19,6 +19,7 @@
 #include "menus/rate_us_script.h"
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
+#include "tests/support/fresh_run.h"
 
 inline constexpr const char* kMainMenu = "1. Main Menu Scene";
 
@@ -30,13 +31,7 @@ struct MenuRun {
         if (consent) rt::Settings::SetInt("Consent", consent);
     }
     static rt::EngineOptions Options(int screenWidth, int screenHeight) {
-        GameManager::ResetState();
-        LoadingScene::SceneNumber = 0;
-        RateUsScript::iterationCounter = 2;
-        MainMenuScript::bgMusic.Reset();
-        rt::Input::multiTouchEnabled = true;
-        rt::Log::Clear();
-        rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
+        ResetRunState();
         rt::EngineOptions o;
         o.screenWidth = screenWidth;
         o.screenHeight = screenHeight;

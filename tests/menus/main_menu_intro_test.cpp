@@ -5,6 +5,7 @@
 
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
+#include "gate_answer.h"
 #include "main_menu_env.h"
 
 using namespace rt;
@@ -125,11 +126,13 @@ TEST(MainMenuIntro, PlayLeadsToTheLoadingScreenTwoPointOneSecondsLaterWhileTheTr
     EXPECT_NEAR(alphasAtHalfASecond, 0, 1e-4);  // every button had faded out by then
 }
 
-TEST(MainMenuIntro, TheRateButtonOpensTheStoreListing) {
+TEST(MainMenuIntro, TheRateButtonOpensTheStoreListingOnceAGrownUpHasPassedTheGate) {
     MenuRun run;
     run.OpenMainMenu();
     run.FinishIntro();
     run.d.TapWidget("Canvas/RateButton");
+    EXPECT_TRUE(Device::OpenedURLs().empty());
+    gate::AnswerRight(run.d);
     ASSERT_EQ(Device::OpenedURLs().size(), 1u);
     EXPECT_EQ(Device::OpenedURLs()[0],
               std::string(RT_STORE_ADDRESS) + "/store/apps/details?id=" + Device::PackageIdentifier());

@@ -1,6 +1,7 @@
 // The rate-us popup: counted scene starts, the later and rate buttons, offline.
 #include <gtest/gtest.h>
 
+#include "gate_answer.h"
 #include "main_menu_env.h"
 #include "engine/ui/ui.h"
 
@@ -65,6 +66,7 @@ TEST(RateUs, RatingOpensTheStoreListingAndTheAppIsNeverAskedAgain) {
     RateUsScript::iterationCounter = 0;
     ASSERT_TRUE(StartAndWait(run.d));
     run.d.TapWidget("RateUs/Panel/RateButton");
+    gate::AnswerRight(run.d);
     EXPECT_FALSE(PopupUp());
     EXPECT_EQ(Settings::GetInt("IsWeRated"), 1);
     EXPECT_EQ(Time::timeScale, 1);

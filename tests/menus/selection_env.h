@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/driver.h"
+#include "tests/support/fresh_run.h"
 #include "tests/support/test_assets.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/device.h"
@@ -32,12 +33,7 @@ public:
 
 // A fresh run of the app: run-wide state back to its start values, in-memory settings.
 inline rt::EngineOptions FreshRun(const MenusAssets& assets) {
-    GameManager::ResetState();
-    LoadingScene::SceneNumber = 0;
-    CameraControllerIndependentScript::stop = false;
-    RateUsScript::iterationCounter = 2;
-    rt::Input::multiTouchEnabled = true;
-    rt::Log::Clear();
+    ResetRunState();
     rt::EngineOptions o;
     o.assetRoot = assets.root();
     return o;

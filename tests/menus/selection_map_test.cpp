@@ -13,6 +13,7 @@
 #include "menus/enable_disable_items.h"
 #include "menus/selection_script.h"
 #include "selection_env.h"
+#include "shell/screen_fader.h"
 
 using namespace rt;
 
@@ -149,9 +150,19 @@ TEST_F(SelectionMap, FirstOpeningGlidesAcrossTheMapInThreeSecondsAndJumpsBack) {
 
 TEST_F(SelectionMap, NewestChainShowsTheRepairThenUnlocksTheNextPlaceStepByStep) {
     Open({{"FirstTime", 1}, {"CurrentLevel", 2}, {"LevelPlayed", 2}, {"LevelComplete", 1}});
+    // The reward is stored before any of it is shown.
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 3);
     EXPECT_FALSE(World::FindPath("Hint")->activeSelf());  // no hint while the map shows something
+    const char* const buttons[] = {"Canvas/HomeButton", "Canvas/MinigameButton", "Settings/SettingButton"};
+    for (const char* button : buttons) EXPECT_FALSE(World::FindPath(button)->activeSelf()) << button;
     Audio::ClearPlays();
+    // The showing waits for the screen to clear (1.25 s).
+    d.Seconds(1.2f);
+    EXPECT_NEAR(CameraX(), kMinX, 1e-4);
+    EXPECT_GT(ScreenFader::instance->a, 0.0f);
+    d.Seconds(0.1f);
+    EXPECT_GT(CameraX(), kMinX);
     d.Seconds(0.5f);  // the camera arrives at the amusement park
     EXPECT_NEAR(CameraX(), kItemX[1], 1e-3);
     EXPECT_EQ(Sprite(1)->sprite.path, kRepaired[1]);
@@ -174,12 +185,12 @@ TEST_F(SelectionMap, NewestChainShowsTheRepairThenUnlocksTheNextPlaceStepByStep)
     EXPECT_TRUE(Lock(2)->activeSelf());
     EXPECT_EQ(Audio::CountPlays("pick-up-sparkle"), 1);
     EXPECT_FALSE(ColliderOn(2));
-    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 2);
     d.Seconds(0.3f);
     EXPECT_FALSE(Lock(2)->activeSelf());
     EXPECT_TRUE(ColliderOn(2));
     EXPECT_EQ(Settings::GetInt("CurrentLevel"), 3);
     EXPECT_FALSE(Map().stopped());
+    for (const char* button : buttons) EXPECT_TRUE(World::FindPath(button)->activeSelf()) << button;
     EXPECT_EQ(Settings::GetInt("LevelPlayed"), 2);
     EXPECT_EQ(d.SceneName(), "2. Selection Scene");
     // The hint now points at the new place, inside the view.

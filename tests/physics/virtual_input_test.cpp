@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/driver.h"
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/keyboard_input.h"
 #include "engine/input/virtual_input.h"
 #include "engine/platform/log.h"

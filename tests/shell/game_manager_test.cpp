@@ -2,36 +2,54 @@
 // scene's game-state object.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/platform/device.h"
 #include "engine/scene/world.h"
+#include "menus/rate_us_script.h"
 #include "shell/game_manager.h"
 #include "shell_env.h"
 
 using namespace rt;
 
-TEST(GameManagerState, StartValuesOfARun) {
+namespace {
+// The run-wide values the game relies on, by name.
+std::map<std::string, double> RunValues() {
+    using G = GameManager;
+    return {{"gameSpeed", G::gameSpeed}, {"gamePaused", G::gamePaused}, {"soundState", G::soundState},
+            {"musicState", G::musicState}, {"bgMusicVolume", G::bgMusicVolume},
+            {"soundValue", G::soundValue}, {"musicValue", G::musicValue},
+            {"disableVibration", G::disableVibration}, {"sceneCounter", G::sceneCounter},
+            {"maxSceneCounter", G::maxSceneCounter}, {"showAds", G::showAds},
+            {"showAdsOnHome", G::showAdsOnHome}, {"mobAdsInitialized", G::mobAdsInitialized},
+            {"isBannerHide", G::isBannerHide}, {"sceneToReturnTo", G::sceneToReturnTo},
+            {"showPopUp", G::showPopUp}, {"forEnablingTouchControl", G::forEnablingTouchControl},
+            {"anticlockwise", G::anticlockwise}, {"RateUsScript::iterationCounter", RateUsScript::iterationCounter}};
+}
+const std::map<std::string, double> kStartOfARun = {
+    {"gameSpeed", 0.5}, {"gamePaused", 0}, {"soundState", 1}, {"musicState", 1}, {"bgMusicVolume", 1},
+    {"soundValue", 1}, {"musicValue", 1}, {"disableVibration", 0}, {"sceneCounter", 0},
+    {"maxSceneCounter", 2}, {"showAds", 0}, {"showAdsOnHome", 0}, {"mobAdsInitialized", 0},
+    {"isBannerHide", 0}, {"sceneToReturnTo", 0}, {"showPopUp", 1}, {"forEnablingTouchControl", 1},
+    {"anticlockwise", 0}, {"RateUsScript::iterationCounter", 2}};
+// Read before main, before any test has touched them: what the program itself starts with.
+const std::map<std::string, double> kAtProgramStart = RunValues();
+}  // namespace
+
+TEST(GameManagerState, TheProgramStartsWithTheRunValuesAndTheTestResetRestoresThem) {
+    EXPECT_EQ(kAtProgramStart, kStartOfARun);
     GameManager::gameSpeed = 2;
     GameManager::soundState = false;
     GameManager::sceneCounter = 5;
+    GameManager::maxSceneCounter = 7;
+    GameManager::showPopUp = false;
     GameManager::ResetState();
-    EXPECT_FLOAT_EQ(GameManager::gameSpeed, 0.5f);
-    EXPECT_FALSE(GameManager::gamePaused);
-    EXPECT_TRUE(GameManager::soundState);
-    EXPECT_TRUE(GameManager::musicState);
-    EXPECT_FLOAT_EQ(GameManager::bgMusicVolume, 1.0f);
-    EXPECT_FLOAT_EQ(GameManager::soundValue, 1.0f);
-    EXPECT_FLOAT_EQ(GameManager::musicValue, 1.0f);
-    EXPECT_FALSE(GameManager::disableVibration);
-    EXPECT_EQ(GameManager::sceneCounter, 0);
-    EXPECT_EQ(GameManager::maxSceneCounter, 2);
-    EXPECT_FALSE(GameManager::showAds);
-    EXPECT_FALSE(GameManager::showAdsOnHome);
-    EXPECT_FALSE(GameManager::mobAdsInitialized);
-    EXPECT_FALSE(GameManager::isBannerHide);
-    EXPECT_EQ(GameManager::sceneToReturnTo, 0);
-    EXPECT_TRUE(GameManager::showPopUp);
-    EXPECT_TRUE(GameManager::forEnablingTouchControl);
-    EXPECT_FALSE(GameManager::anticlockwise);
+    std::map<std::string, double> afterReset = RunValues();
+    afterReset.erase("RateUsScript::iterationCounter");  // the test fixtures set it themselves
+    std::map<std::string, double> expected = kStartOfARun;
+    expected.erase("RateUsScript::iterationCounter");
+    EXPECT_EQ(afterReset, expected);
 }
 
 // Each row: reachability, and after each paced change the expected counter and showAds.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/driver.h"
+#include "tests/support/fresh_run.h"
 #include "tests/support/test_assets.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -27,9 +28,7 @@ public:
 
 // A fresh run of the app: run-wide state back to its start values, engine started headless.
 inline rt::EngineOptions ShellOptions(const ShellAssets& assets) {
-    GameManager::ResetState();
-    LoadingScene::SceneNumber = 0;
-    rt::Log::Clear();
+    ResetRunState();
     rt::EngineOptions o;
     o.assetRoot = assets.root();
     return o;

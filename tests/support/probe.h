@@ -27,6 +27,7 @@ public:
     std::vector<std::string> words;
     std::vector<int> numbers;
     rt::ObjectRef target;
+    rt::ObjectRef home;  // by convention "Board/Slot" when left out
     std::vector<rt::ObjectRef> targets;
     std::vector<rt::MethodCall> onPoke;
 
@@ -40,6 +41,7 @@ public:
         b.Field("words", words);
         b.Field("numbers", numbers);
         b.Field("target", target);
+        b.Field("home", home, "Board/Slot");
         b.Field("targets", targets);
         b.Field("onPoke", onPoke);
         b.Method("Poke", [this] { Journal::Add(label + ".Poke"); });

@@ -1,10 +1,14 @@
 #pragma once
-// A temporary assets folder for tests: the real sprites, sounds, prefabs and animations, and a
-// scenes folder holding only the real scenes a test names beside its small fixture scenes, so that
-// scene changes by number land somewhere small. The asset root goes back to the real one after.
+// A temporary assets folder for tests: the real sprites, sounds, prefabs, animations and fonts,
+// and a scenes folder holding only the real scenes a test names beside its small fixture scenes
+// (with a manifest of them), so that scene changes by number land somewhere small. The asset root
+// goes back to the real one after.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -21,11 +25,18 @@ public:
                 (prefix + std::to_string(getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(root_ / "scenes");
         const fs::path assets = RT_ASSET_DIR;
-        for (const char* dir : {"sprites", "sounds", "prefabs", "animations"})
+        for (const char* dir : {"sprites", "sounds", "prefabs", "animations", "fonts"})
             if (fs::exists(assets / dir)) fs::create_directory_symlink(assets / dir, root_ / dir);
-        for (const std::string& s : scenes) fs::create_symlink(assets / "scenes" / s, root_ / "scenes" / s);
-        for (const std::string& f : fixtures)
-            fs::create_symlink(fs::path(RT_TEST_DIR) / "fixtures" / f, root_ / "scenes" / f);
+        nlohmann::json manifest = {{"scenes", nlohmann::json::object()}};
+        auto add = [&](const fs::path& from, const std::string& file) {
+            fs::create_symlink(from, root_ / "scenes" / file);
+            nlohmann::json scene = nlohmann::json::parse(std::ifstream(from), nullptr, false);
+            if (scene.is_object() && scene.contains("scene") && scene["scene"].is_string())
+                manifest["scenes"][scene["scene"].get<std::string>()] = "scenes/" + file;
+        };
+        for (const std::string& s : scenes) add(assets / "scenes" / s, s);
+        for (const std::string& f : fixtures) add(fs::path(RT_TEST_DIR) / "fixtures" / f, f);
+        std::ofstream(root_ / "manifest.json") << manifest.dump(1);
     }
     ~TestAssets() {
         std::error_code ec;

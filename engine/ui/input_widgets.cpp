@@ -1,4 +1,4 @@
-#include "engine/input/input_widgets.h"
+#include "engine/ui/input_widgets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The input widgets find themselves on screen through the canvas layout and its hit test.
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/input/widget_touch.h"
+#include "engine/module/module.h"
+#include "engine/ui/widget_touch.h"
 #include "engine/ui/ui.h"
 
 namespace rt {
@@ -33,6 +33,6 @@ void InitUiTouch(const EngineOptions&) {
 }
 }  // namespace
 
-RT_ENGINE_MODULE(input_ui_touch, 41, InitUiTouch, nullptr);
+RT_ENGINE_MODULE(ui_touch, 51, InitUiTouch, nullptr);
 
 }  // namespace rt

@@ -1,7 +1,7 @@
-#include "engine/input/widget_touch.h"
+#include "engine/ui/widget_touch.h"
 
-#include "engine/engine.h"
-#include "engine/input/input_widgets.h"
+#include "engine/module/module.h"
+#include "engine/ui/input_widgets.h"
 #include "engine/input/keyboard_input.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/log.h"
@@ -84,11 +84,11 @@ namespace {
 void InitInput(const EngineOptions&) {
     KeyboardInput::Defaults();
     warnedNoRects = false;
-    Engine::hooks().afterInput.push_back([] { WidgetTouch::Update(); });
+    EngineHooks::Get().afterInput.push_back([] { WidgetTouch::Update(); });
 }
 void ShutdownInput() { KeyboardInput::Clear(); }
 }  // namespace
 
-RT_ENGINE_MODULE(input_widgets, 40, InitInput, ShutdownInput);
+RT_ENGINE_MODULE(ui_input_widgets, 50, InitInput, ShutdownInput);
 
 }  // namespace rt

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/input/virtual_input.h"
-#include "engine/input/widget_touch.h"
+#include "engine/ui/widget_touch.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
 

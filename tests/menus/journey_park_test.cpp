@@ -1,0 +1,103 @@
+// The amusement park's whole chain, input only, like a child: from the map with the factory
+// finished, the park is tapped and its four levels are played in turn, each next button going
+// through the loading screen; back on the map the park shows repaired and the house opens.
+// With RT_SHOTS=DIR the map is saved before and after (park-journey-1-map.png, ...-2-back.png).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_2d.h"
+#include "engine/platform/device.h"
+#include "engine/platform/settings.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "menus/selection_script.h"
+#include "tests/levels/castle_play.h"
+#include "tests/levels/ferris_play.h"
+#include "tests/levels/lawn_play.h"
+#include "tests/levels/rollercoaster_play.h"
+#include "tests/support/fresh_run.h"
+
+using namespace rt;
+
+namespace {
+constexpr const char* kMap = "2. Selection Scene";
+
+void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("RT_SHOTS")) Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
+}
+SelectionScript* Map() { return World::FindPath("Main Camera")->GetComponent<SelectionScript>(); }
+SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)->GetComponent<SpriteRenderer>(); }
+
+// The next button of the level on screen leads through the loading screen to `next`.
+bool NextButtonTo(Driver& d, const std::string& next) {
+    d.TapWidget("Canvas/NextButton");
+    return d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5) &&
+           d.Until([&] { return d.SceneName() == next; }, 8);
+}
+}  // namespace
+
+TEST(JourneyPark, FromTheMapThroughTheFourParkLevelsAndBackToTheRepairedPark) {
+    ResetRunState();
+    Driver d;  // the real assets, stored settings in memory
+    Device::ForceReachability(false);  // no advert and no rate-us popup on the way
+    Settings::SetInts({{"FirstTime", 1}, {"CurrentLevel", 2}, {"LevelPlayed", 1}});
+
+    // The map: the park is open; the child taps it once the map is free.
+    d.LoadScene(kMap);
+    ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 10));
+    GameObject* park = World::FindPath("Map/AmusementPark");
+    ASSERT_TRUE(park->GetComponent<Collider2D>()->enabled());
+    Vec2 at = ColliderBounds(park).Center();
+    GameObject* cam = World::FindPath("Main Camera");
+    float half = cam->GetComponent<Camera>()->HalfWidth();
+    if (std::abs(at.x - cam->position().x) > half - 1) {
+        // The park is off screen: the child drags the map over to it.
+        float dx = at.x - cam->position().x;
+        d.Drag({cam->position().x + dx * 0.3f, 0}, {cam->position().x - dx * 0.3f, 0}, 20);
+        d.Seconds(1);
+        at = ColliderBounds(park).Center();
+    }
+    Shot("park-journey-1-map");
+    d.Tap(at);
+    EXPECT_EQ(Settings::GetInt("LevelPlayed"), 2);
+    ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 3));
+    ASSERT_TRUE(d.Until([&] { return d.SceneName() == LawnPlay::kScene; }, 8));
+
+    {
+        LawnPlay lawn(d);
+        ASSERT_TRUE(lawn.PlayToTheNextButton()) << "lawn";
+    }
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
+    ASSERT_TRUE(NextButtonTo(d, CastlePlay::kScene));
+    {
+        CastlePlay castle(d);
+        ASSERT_TRUE(castle.PlayToTheNextButton()) << "castle";
+    }
+    ASSERT_TRUE(NextButtonTo(d, FerrisPlay::kScene));
+    {
+        FerrisPlay ferris(d);
+        ASSERT_TRUE(ferris.PlayToTheNextButton()) << "Ferris wheel";
+    }
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
+    ASSERT_TRUE(NextButtonTo(d, RollercoasterPlay::kScene));
+    {
+        RollercoasterPlay rollercoaster(d);
+        ASSERT_TRUE(rollercoaster.PlayToTheNextButton()) << "rollercoaster";
+    }
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
+    ASSERT_TRUE(NextButtonTo(d, kMap));
+
+    // The map shows the park repaired and opens the house.
+    ASSERT_TRUE(d.Until([] { return SpriteAt("Map/AmusementPark")->sprite.path == "map/amusement-park-repaired.svg"; }, 4));
+    ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 8));
+    EXPECT_EQ(Settings::GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
+    EXPECT_FALSE(World::FindPath("Map/House/Lock")->activeSelf());
+    EXPECT_TRUE(World::FindPath("Map/House")->GetComponent<Collider2D>()->enabled());
+    EXPECT_EQ(SpriteAt("Map/Factory")->sprite.path, "map/factory-repaired.svg");
+    d.Seconds(0.5f);
+    Shot("park-journey-2-back");
+}
