@@ -18,6 +18,8 @@ TEST(CommandLine, BadArgumentsGiveAMessageAndANonZeroExit) {
         {"--headless --scene 42", "no scene number 42"},
         {"--headless --seed -3", "--seed needs a whole number"},
         {"--headless --replay /nonexistent/replay.json", "cannot open the replay file"},
+        {"--monkey many", "--monkey needs a whole number"},
+        {"--monkey 3 --replay /nonexistent/replay.json", "no --replay with it"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
