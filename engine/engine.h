@@ -8,7 +8,6 @@
 //  6. destroys, then a requested scene load;
 //  7. drawing, when a module wants this frame drawn.
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -375,6 +375,23 @@ struct Build {
 constexpr const char* kFileKey = "__file";
 constexpr const char* kRootKey = "__root";
 constexpr int kMaxPrefabDepth = 8;
+constexpr int64_t kMaxRepeat = 1000;  // copies of one repeated object
+constexpr size_t kMaxObjects = 100000;  // objects of one file, prefabs and copies included
+
+// Objects expanded for the file being built, so that copies of copies and prefabs placing
+// prefabs cannot grow without bound.
+size_t expandedObjects = 0;
+void CountObjects(size_t n, const std::string& file, const std::string& path) {
+    expandedObjects += n;
+    if (expandedObjects > kMaxObjects)
+        throw ContentError(file, path, "", "more than " + std::to_string(kMaxObjects) + " objects");
+}
+size_t TreeSize(const json& o) {
+    size_t n = 1;
+    if (o.contains("children") && o["children"].is_array())
+        for (auto& c : o["children"]) n += TreeSize(c);
+    return n;
+}
 
 // The objects of a prefab file: one under "object", or several under "objects".
 std::vector<json> LoadPrefabObjects(const std::string& name, const std::string& from,
@@ -486,11 +503,17 @@ std::vector<json> Repeat(json object, const json& spec, const std::string& file,
                 throw ContentError(file, path, "repeat", "unknown key '" + key + "'");
         if (r.contains("at")) {
             if (!r["at"].is_array()) throw ContentError(file, path, "repeat", "\"at\" lists positions");
-            for (auto& p : r["at"]) offsets.push_back(ReadVec(p, file, path, "repeat"));
+            for (auto& p : r["at"]) {
+                if (offsets.size() >= static_cast<size_t>(kMaxRepeat))
+                    throw ContentError(file, path, "repeat", "at most " + std::to_string(kMaxRepeat) + " copies");
+                offsets.push_back(ReadVec(p, file, path, "repeat"));
+            }
             return;
         }
-        if (!r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int>() < 1)
+        if (!r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int64_t>() < 1)
             throw ContentError(file, path, "repeat", "expected a \"count\" of 1 or more");
+        if (offsets.size() + r["count"].get<int64_t>() > static_cast<size_t>(kMaxRepeat))
+            throw ContentError(file, path, "repeat", "at most " + std::to_string(kMaxRepeat) + " copies");
         Vec3 step = r.contains("step") ? ReadVec(r["step"], file, path, "repeat") : Vec3();
         Vec3 from = r.contains("from") ? ReadVec(r["from"], file, path, "repeat") : Vec3();
         for (int i = 0; i < r["count"].get<int>(); ++i) offsets.push_back(from + step * static_cast<float>(i));
@@ -500,7 +523,8 @@ std::vector<json> Repeat(json object, const json& spec, const std::string& file,
     else
         row(spec);
     Vec3 base = object.contains("position") ? ReadVec(object["position"], file, path, "position") : Vec3();
-    std::string name = object.value("name", std::string());
+    std::string name = NameOf(object, file, path);
+    if (offsets.size() > 1) CountObjects((offsets.size() - 1) * TreeSize(object), file, path);
     std::vector<json> copies;
     for (size_t i = 0; i < offsets.size(); ++i) {
         json copy = object;
@@ -519,6 +543,7 @@ std::vector<json> ExpandNode(const json& node, const std::string& file, const st
                              int depth) {
     if (!node.is_object()) throw ContentError(file, parentPath, "", "an object must be a JSON object");
     std::string path = JoinPath(parentPath, NameOf(node, file, parentPath));
+    CountObjects(1, file, path);
     if (node.contains("repeat")) {
         json single = node;
         single.erase("repeat");
@@ -675,12 +700,13 @@ GameObject* FindBuilt(const Build& b, const std::string& path) {
 // The objects at the top of a file. One there may name a "parent": an object that came before it
 // (from a prefab, usually) under which it goes, as if it were listed among that one's children.
 void BuildTop(const json& list, Build& b, bool prefab) {
+    expandedObjects = 0;
     json objects = json::array();
     ExpandList(list, b.file, "", prefab ? 1 : 0, objects);
     for (json& node : objects) {
         if (!prefab && node.contains("parent")) {
             std::string objectFile = node.value(kFileKey, b.file);
-            std::string name = node.value("name", std::string());
+            std::string name = NameOf(node, objectFile, "");
             if (!node["parent"].is_string())
                 throw ContentError(objectFile, name, "parent", "expected the path of an object above it");
             std::string parentPath = node["parent"].get<std::string>();
