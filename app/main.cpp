@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_folder.h"
 #include "app/monkey.h"
 #include "app/replay.h"
 #include "engine/audio/audio.h"
@@ -43,6 +44,7 @@ const char* kUsage =
     "  --headless              no window; fixed frame time of 1/60 s\n"
     "  --window WxH            window size (default 1280x720)\n"
     "  --fullscreen            full screen window\n"
+    "  --insets L,T,R,B        a phone's safe area: pixels hidden at each edge (drawn black)\n"
     "  --scene N|NAME          start in scene number N (0-17) or the named scene\n"
     "  --scene-file PATH       start in the scene of this file\n"
     "  --seconds S             stop after S seconds (headless default 10)\n"
@@ -50,6 +52,7 @@ const char* kUsage =
     "  --online | --offline    force internet reachability\n"
     "  --seed N                seed of the random source\n"
     "  --mute                  no sound\n"
+    "  --touch-only            only finger events: the mouse and keyboard are ignored\n"
     "  --replay FILE           play back timed pointer, key and widget events\n"
     "  --screenshot FILE       PNG of the last frame\n"
     "  --screenshot-every S DIR  a PNG every S seconds into DIR\n"
@@ -83,6 +86,7 @@ Options Parse(int argc, char** argv) {
         if (a == "--headless") o.engine.headless = true;
         else if (a == "--fullscreen") o.engine.fullscreen = true;
         else if (a == "--mute") o.engine.mute = true;
+        else if (a == "--touch-only") o.engine.touchOnly = true;
         else if (a == "--online") o.engine.reachability = true;
         else if (a == "--offline") o.engine.reachability = false;
         else if (a == "--check-content") o.checkContent = true;
@@ -104,6 +108,14 @@ Options Parse(int argc, char** argv) {
             } else {
                 o.scene = v;
             }
+        } else if (a == "--insets") {
+            std::string v = need(i, a);
+            int* in = o.engine.insets;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &in[0], &in[1], &in[2], &in[3], &tail) != 4 ||
+                in[0] < 0 || in[1] < 0 || in[2] < 0 || in[3] < 0 || in[0] > 2000 || in[1] > 2000 ||
+                in[2] > 2000 || in[3] > 2000)
+                BadArgs("--insets needs L,T,R,B in pixels, for example 90,0,90,40");
         } else if (a == "--scene-file") o.sceneFile = need(i, a);
         else if (a == "--seconds") o.seconds = ParseFloat(a, need(i, a));
         else if (a == "--settings") {
@@ -141,6 +153,7 @@ Options Parse(int argc, char** argv) {
     }
     if (o.defaultSettings && !o.checkContent) o.engine.settingsPath = rt::Settings::DefaultPath();
     if (o.checkContent) o.engine.headless = true;
+    if (o.engine.assetRoot.empty()) o.engine.assetRoot = FindAssetFolder(RT_INSTALL_ASSETS, RT_ASSET_DIR);
     return o;
 }
 
@@ -215,6 +228,7 @@ int main(int argc, char** argv) {
         }
     }
     rt::Driver driver(o.engine);
+    rt::Log::Info("assets from " + o.engine.assetRoot);
     if (!o.engine.headless) rt::AdvertisingService::Install(std::make_unique<PlaceholderAdvertising>());
     if (o.checkContent) return CheckContent();
     if (!o.wave.empty()) rt::Audio::RecordTo(o.wave);

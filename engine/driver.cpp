@@ -1,5 +1,10 @@
 #include "engine/driver.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/input/pointer.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -19,6 +24,30 @@ Vec2 ScreenToWorld(Vec2 screen) {
     if (!cam) return screen;
     return cam->ScreenToWorldPoint(Vec3(screen, 0)).xy();
 }
+
+namespace {
+// Touch-only runs reach the game the way a phone does: finger events through SDL's own queue.
+bool TouchOnly() { return Engine::options().touchOnly; }
+
+void PushFinger(Uint32 type, int finger, Vec2 screen) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger + 1;
+    e.tfinger.x = screen.x / static_cast<float>(std::max(Screen::width, 1));
+    e.tfinger.y = screen.y / static_cast<float>(std::max(Screen::height, 1));
+    e.tfinger.pressure = 1;
+    if (SDL_PushEvent(&e) != 1) throw std::runtime_error(std::string("cannot push a finger event: ") + SDL_GetError());
+}
+
+void PushKey(const std::string& key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key == "Escape" ? SDLK_AC_BACK : SDL_GetKeyFromName(key.c_str());
+    if (SDL_PushEvent(&e) != 1) throw std::runtime_error(std::string("cannot push a key event: ") + SDL_GetError());
+}
+}  // namespace
 
 Driver::Driver(EngineOptions options) { Engine::Init(options); }
 Driver::~Driver() { Engine::Shutdown(); }
@@ -50,17 +79,26 @@ bool Driver::Until(const std::function<bool()>& condition, float timeout) {
 void Driver::ScreenDown(Vec2 screen, int finger) {
     if (finger == 0) pointer_ = screen;
     fingers_[finger] = screen;
-    Input::Queue(PointerEvent{PointerEvent::Down, screen, finger});
+    if (TouchOnly())
+        PushFinger(SDL_FINGERDOWN, finger, screen);
+    else
+        Input::Queue(PointerEvent{PointerEvent::Down, screen, finger});
     Step();
 }
 void Driver::ScreenMove(Vec2 screen, int finger) {
     if (finger == 0) pointer_ = screen;
     fingers_[finger] = screen;
-    Input::Queue(PointerEvent{PointerEvent::Move, screen, finger});
+    if (TouchOnly())
+        PushFinger(SDL_FINGERMOTION, finger, screen);
+    else
+        Input::Queue(PointerEvent{PointerEvent::Move, screen, finger});
     Step();
 }
 void Driver::ScreenUp(int finger) {
-    Input::Queue(PointerEvent{PointerEvent::Up, fingers_[finger], finger});
+    if (TouchOnly())
+        PushFinger(SDL_FINGERUP, finger, fingers_[finger]);
+    else
+        Input::Queue(PointerEvent{PointerEvent::Up, fingers_[finger], finger});
     Step();
 }
 
@@ -101,11 +139,17 @@ void Driver::TapWidget(const std::string& pathOrName) {
 }
 
 void Driver::KeyDown(const std::string& key) {
-    Input::Queue(KeyEvent{key, true});
+    if (TouchOnly())
+        PushKey(key, true);
+    else
+        Input::Queue(KeyEvent{key, true});
     Step();
 }
 void Driver::KeyUp(const std::string& key) {
-    Input::Queue(KeyEvent{key, false});
+    if (TouchOnly())
+        PushKey(key, false);
+    else
+        Input::Queue(KeyEvent{key, false});
     Step();
 }
 

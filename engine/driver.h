@@ -1,6 +1,8 @@
 #pragma once
 // Drives the game the way a player would, for tests and replays: load a scene, advance time,
 // press, drag and release the pointer at world or screen points, press keys and widgets.
+// With the engine's touchOnly option, presses go in as finger events and keys as key events
+// through SDL's own event queue, the way a phone delivers them.
 #include <map>
 #include <string>
 

@@ -66,6 +66,11 @@ void Engine::Init(const EngineOptions& options) {
     Device::headless = options.headless;
     Screen::width = options.screenWidth;
     Screen::height = options.screenHeight;
+    Screen::insetLeft = std::max(options.insets[0], 0);
+    Screen::insetTop = std::max(options.insets[1], 0);
+    Screen::insetRight = std::max(options.insets[2], 0);
+    Screen::insetBottom = std::max(options.insets[3], 0);
+    Screen::drawCutouts = Screen::insetLeft || Screen::insetTop || Screen::insetRight || Screen::insetBottom;
     if (!options.assetRoot.empty()) SceneLoader::SetAssetRoot(options.assetRoot);
     if (options.settingsPath.empty())
         Settings::OpenInMemory();

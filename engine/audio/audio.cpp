@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -75,6 +76,7 @@ struct State {
     std::vector<PlayRecord> plays;
     double synthesisMs = 0;
     Recorder recorder;
+    bool outputPaused = false;
 };
 
 // Never destroyed: sources freed during static destruction still find it.
@@ -305,6 +307,27 @@ bool WriteWav(const std::string& path, const std::vector<float>& mix) {
     return static_cast<bool>(out);
 }
 
+// In the background the device stops pulling samples (where OpenAL Soft can pause it).
+void PauseOutput(bool pause) {
+    State& s = S();
+    s.outputPaused = pause;
+    if (!s.device || !alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device")) return;
+    using DeviceCall = void(ALC_APIENTRY*)(ALCdevice*);
+    auto call = reinterpret_cast<DeviceCall>(
+        alcGetProcAddress(s.device, pause ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (call) call(s.device);
+}
+
+void OnAppEvent(AppEvent e) {
+    switch (e) {
+        case AppEvent::WillEnterBackground:
+        case AppEvent::DidEnterBackground: PauseOutput(true); break;
+        case AppEvent::DidEnterForeground: PauseOutput(false); break;
+        case AppEvent::LowMemory: Audio::DropUnusedSounds(); break;
+        default: break;
+    }
+}
+
 void InitAudio(const EngineOptions& options) {
     State& s = S();
     s.running = true;
@@ -314,12 +337,14 @@ void InitAudio(const EngineOptions& options) {
     s.plays.clear();
     s.oneShots.clear();
     s.synthesisMs = 0;
+    s.outputPaused = false;
     LoadBank(!options.headless);
     SceneLoader::clipExists = [](const std::string& name) { return Audio::HasClip(name); };
     // --check-content: every .json below assets/sounds is a bank, loaded and synthesised.
     SceneLoader::FolderCheckers()["sounds"] = [](const std::string& path) { Audio::CheckBank(path); };
     OpenDevice(options);
     EngineHooks::Get().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
+    EngineHooks::Get().appEvents.push_back(OnAppEvent);
 }
 
 void ShutdownAudio() {
@@ -418,6 +443,29 @@ bool Audio::StopRecording() {
 }
 
 bool Audio::Recording() { return S().recorder.active; }
+
+bool Audio::OutputPaused() { return S().outputPaused; }
+
+size_t Audio::DropUnusedSounds() {
+    State& s = S();
+    std::set<std::string> sounding;
+    for (AudioSource* src : s.sources)
+        if (!src->playingClip().empty()) sounding.insert(src->playingClip());
+    for (const OneShot& o : s.oneShots) sounding.insert(o.clip);
+    size_t dropped = 0;
+    for (auto& [name, e] : Cache().clips) {
+        if (!e.ready || sounding.count(name)) continue;
+        if (auto it = s.buffers.find(name); it != s.buffers.end()) {
+            if (s.context) alDeleteBuffers(1, &it->second);
+            s.buffers.erase(it);
+        }
+        e.pcm = {};
+        e.ready = false;
+        ++dropped;
+    }
+    if (dropped) Log::Info("audio: low memory, " + std::to_string(dropped) + " clips freed until played again");
+    return dropped;
+}
 
 void Audio::Tick(float realSeconds) {
     State& s = S();

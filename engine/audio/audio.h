@@ -6,6 +6,7 @@
 // (the fixed 1/60 s of a headless run) times its pitch, so headless tests read exactly what a
 // player would hear, whatever the time scale. Headless runs use OpenAL Soft's null backend
 // unless ALSOFT_DRIVERS says otherwise; with --mute the output gain is 0.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ public:
     static bool RecordTo(const std::string& wavPath);
     static bool StopRecording();  // false when the file cannot be written or nothing recorded
     static bool Recording();
+
+    // The output is paused while the app is in the background, and plays on when it is back.
+    static bool OutputPaused();
+    // Low memory: frees the samples of every clip not sounding now; a freed clip is made again
+    // when it is next played. Returns how many clips were freed.
+    static size_t DropUnusedSounds();
 
     // Engine internal: moves every playing sound on by `realSeconds` (after each frame).
     static void Tick(float realSeconds);

@@ -23,7 +23,21 @@ struct EngineOptions {
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
     bool mute = false;
+    bool touchOnly = false;               // only finger events: mouse and keyboard are ignored
+    // A phone's safe area in pixels (cut-outs, rounded corners); drawn black when simulated.
+    int insets[4] = {0, 0, 0, 0};         // left, top, right, bottom
     std::optional<bool> reachability;     // forced internet reachability; unset: a real check
+};
+
+// What the system tells a running app (on a phone): the drawing module reads these from SDL's
+// events and hands them to every module's handler.
+enum class AppEvent {
+    WillEnterBackground,
+    DidEnterBackground,
+    DidEnterForeground,
+    LowMemory,            // drop what can be made again
+    RenderTargetsReset,   // textures were lost: make them again
+    RenderDeviceReset,    // the drawing device was lost: make every texture again
 };
 
 // Hooks that the modules fill in when they start; emptied when the engine starts and stops.
@@ -32,6 +46,7 @@ struct EngineHooks {
     std::vector<std::function<void()>> beforeFrame;       // before input (platform events)
     std::vector<std::function<void()>> afterInput;        // after step 1 (widget presses)
     std::vector<std::function<void()>> afterFrame;        // after step 6 (audio, fx)
+    std::vector<std::function<void(AppEvent)>> appEvents; // before input, as they arrive
     std::function<void()> draw;                           // step 7
     std::function<bool()> wantsDraw;                      // headless: only when needed
     // The screen point of a widget's centre, for the driver; false when not a widget.

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "engine/platform/android_calls.h"
 #include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
 
@@ -41,9 +42,14 @@ bool HasDefaultRoute() {
 }
 }  // namespace
 
-void Device::Vibrate() { S().vibrations++; }
+void Device::Vibrate() {
+    S().vibrations++;
+    if (!headless && AndroidCalls::Available()) AndroidCalls::Vibrate(40);  // a short buzz
+}
 int Device::VibrationCount() { return S().vibrations; }
 
+// On a phone SDL turns these into the window's keep-screen-on flag; the back key arrives as
+// SDLK_AC_BACK (the drawing module reads it as "Escape") and web addresses open in the browser.
 void Device::KeepScreenOn(bool on) {
     S().screenOn = on;
     if (!headless) {
@@ -57,6 +63,7 @@ bool Device::ScreenKeptOn() { return S().screenOn; }
 
 bool Device::InternetReachable() {
     if (S().forced) return *S().forced;
+    if (AndroidCalls::Available()) return AndroidCalls::InternetReachable();  // /proc/net is closed there
     return HasDefaultRoute();
 }
 void Device::ForceReachability(std::optional<bool> reachable) { S().forced = reachable; }

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace rt {
 
 namespace {
@@ -11,7 +15,12 @@ std::vector<std::string>& Store() {
 }
 void Write(const char* prefix, const std::string& line) {
     Store().push_back(line);
-    if (Log::echo) std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+    if (!Log::echo) return;
+#ifdef __ANDROID__
+    __android_log_print(ANDROID_LOG_INFO, "RepairTown", "%s%s", prefix, line.c_str());  // adb logcat
+#else
+    std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+#endif
 }
 }  // namespace
 

@@ -28,6 +28,9 @@ struct RenderState {
     bool started = false;
     bool windowed = false;
     bool videoStarted = false;
+    bool eventsStarted = false;  // headless: SDL's event queue alone (tests push events into it)
+    bool touchOnly = false;
+    bool inBackground = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // headless: the off-screen image
@@ -72,6 +75,20 @@ void CollectDrawables(GameObject* o, std::vector<Item>& out, std::vector<ScreenO
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A simulated phone: what its cut-outs and rounded corners hide, in black.
+void DrawCutouts(SDL_Renderer* sdl) {
+    const int w = Screen::width, h = Screen::height;
+    const SDL_Rect bands[4] = {{0, 0, Screen::insetLeft, h},
+                               {w - Screen::insetRight, 0, Screen::insetRight, h},
+                               {0, 0, w, Screen::insetTop},
+                               {0, h - Screen::insetBottom, w, Screen::insetBottom}};
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    for (const SDL_Rect& b : bands)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(sdl, &b);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+
 // Renders the scene into the back buffer (or the off-screen image).
 void Render() {
     RenderState& r = R();
@@ -111,6 +128,7 @@ void Render() {
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->order < b->order; });
     for (ScreenOverlay* ov : overlays) ov->DrawOverlay(ctx);
+    if (Screen::drawCutouts) DrawCutouts(r.renderer);
 
     r.lastDrawCalls = ctx.drawCalls;
     r.framesDrawn++;
@@ -162,6 +180,8 @@ void SavePending() {
 }
 
 void DrawFrame() {
+    // In the background the system has taken the drawing context away until the game is back.
+    if (R().windowed && R().inBackground) return;
     Render();
     SavePending();
     if (R().windowed) SDL_RenderPresent(R().renderer);
@@ -200,13 +220,41 @@ void FocusLost() {
     if (Renderer::onFocusLost) Renderer::onFocusLost();
 }
 
+void SendAppEvent(AppEvent e) {
+    for (auto& fn : EngineHooks::Get().appEvents) fn(e);
+}
+
+// The system sends "will enter" and then "did enter": the game pauses once.
+void EnterBackground(AppEvent e) {
+    RenderState& r = R();
+    if (!r.inBackground) {
+        r.inBackground = true;
+        FocusLost();
+    }
+    SendAppEvent(e);
+}
+
+// Pictures are made again from their files the next time they are drawn.
+void DropTextures() {
+    RenderState& r = R();
+    if (!r.renderer) return;
+    SpriteCache::Attach(nullptr);
+    TextRender::Attach(nullptr);
+    SpriteCache::Attach(r.renderer);
+    TextRender::Attach(r.renderer);
+}
+
 void StartModule(const EngineOptions& o) {
     if (!Renderer::Start(o)) Log::Error("drawing is off: nothing will be drawn");
     EngineHooks& h = EngineHooks::Get();
     h.draw = [] { DrawFrame(); };
     h.wantsDraw = [] { return !R().pendingShots.empty(); };
     h.screenshotNow = [](const std::string& path) { return Renderer::SaveScreenshot(path); };
-    if (R().windowed) h.beforeFrame.push_back([] { Renderer::PumpEvents(); });
+    h.beforeFrame.push_back([] { Renderer::PumpEvents(); });
+    h.appEvents.push_back([](AppEvent e) {
+        if (e == AppEvent::LowMemory || e == AppEvent::RenderTargetsReset || e == AppEvent::RenderDeviceReset)
+            DropTextures();
+    });
 }
 
 void StopModule() { Renderer::Stop(); }
@@ -218,6 +266,7 @@ bool Renderer::Start(const EngineOptions& o) {
     RenderState& r = R();
     r = RenderState{};
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    r.touchOnly = o.touchOnly;
     if (!o.headless) {
         // Fingers are handled as fingers and the mouse as the mouse: no synthetic events.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -248,6 +297,12 @@ bool Renderer::Start(const EngineOptions& o) {
             }
         }
     }
+    if (!r.videoStarted) {
+        // Headless: only the event queue, so that system events pushed into it arrive the same
+        // way; Ctrl+C stays the shell's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        r.eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    }
     if (!r.renderer) {
         Screen::width = std::max(o.screenWidth, 1);
         Screen::height = std::max(o.screenHeight, 1);
@@ -277,6 +332,7 @@ void Renderer::Stop() {
     if (r.window) WindowWatch::Settle();
     if (r.target) SDL_FreeSurface(r.target);
     if (r.videoStarted) SDL_Quit();  // all of SDL: the video part alone leaves its desktop bus link open
+    else if (r.eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     WindowWatch::Stop();
     r = RenderState{};
 }
@@ -337,7 +393,7 @@ SDL_Window* Renderer::window() { return R().window; }
 
 void Renderer::PumpEvents() {
     RenderState& r = R();
-    if (!r.windowed) return;
+    if (!r.windowed && !r.eventsStarted) return;
     if (WindowWatch::Gone()) Device::Quit();
     UpdateScreenSize();
     SDL_Event e;
@@ -349,17 +405,27 @@ void Renderer::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: FocusLost(); break;
+            case SDL_APP_WILLENTERBACKGROUND: EnterBackground(AppEvent::WillEnterBackground); break;
+            case SDL_APP_DIDENTERBACKGROUND: EnterBackground(AppEvent::DidEnterBackground); break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                r.inBackground = false;
+                SendAppEvent(AppEvent::DidEnterForeground);
+                break;
+            case SDL_APP_LOWMEMORY: SendAppEvent(AppEvent::LowMemory); break;
+            case SDL_RENDER_TARGETS_RESET: SendAppEvent(AppEvent::RenderTargetsReset); break;
+            case SDL_RENDER_DEVICE_RESET: SendAppEvent(AppEvent::RenderDeviceReset); break;
             case SDL_SYSWMEVENT:
                 if (WindowWatch::IsDestroyEvent(e)) Device::Quit();  // gone from outside: as a close
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (r.touchOnly) break;
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 Input::Queue(PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Down : PointerEvent::Up,
                                           MousePoint(e.button.x, e.button.y), 0});
                 break;
             case SDL_MOUSEMOTION:
+                if (r.touchOnly) break;
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 Input::Queue(PointerEvent{PointerEvent::Move, MousePoint(e.motion.x, e.motion.y), 0});
                 break;
@@ -389,6 +455,7 @@ void Renderer::PumpEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
+                if (r.touchOnly && e.key.keysym.sym != SDLK_AC_BACK) break;  // a phone's back key stays
                 if (const char* name = KeyName(e.key.keysym.sym)) Input::Queue(KeyEvent{name, e.type == SDL_KEYDOWN});
                 break;
             default: break;

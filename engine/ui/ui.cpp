@@ -29,6 +29,9 @@ struct ClipRect {
 
 struct Node {
     WidgetPlacement p;
+    // A canvas root: its children anchored to an edge or corner are laid out in the safe area.
+    bool root = false;
+    Vec2 safeCenter, safeSize;
     Vec2 authored;  // the size it was laid out at; children's anchors follow the growth beyond it
     ClipRect clip;
 };
@@ -57,6 +60,12 @@ Node RootNode(const Canvas* canvas) {
     n.p.screenWidth = Screen::width;
     n.p.screenHeight = Screen::height;
     n.authored = {canvas->referenceWidth, canvas->referenceHeight};
+    n.root = true;
+    const float k = n.p.canvasScale > 0 ? n.p.canvasScale : 1.0f;
+    const float l = Screen::insetLeft / k, r = Screen::insetRight / k;
+    const float t = Screen::insetTop / k, b = Screen::insetBottom / k;
+    n.safeSize = {std::max(n.p.size.x - l - r, 0.0f), std::max(n.p.size.y - t - b, 0.0f)};
+    n.safeCenter = {(l - r) * 0.5f, (b - t) * 0.5f};
     const GameObject* o = canvas->gameObject();
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
         n.p.tint = g->tint;
@@ -66,13 +75,19 @@ Node RootNode(const Canvas* canvas) {
     return n;
 }
 
-Node ChildNode(const Node& parent, const GameObject* o) {
-    Node n = parent;
+Node ChildNode(const Node& outer, const GameObject* o) {
     const Widget* w = o->GetComponent<Widget>();
     if (w && !w->enabled()) w = nullptr;
+    Anchor anchor = w ? w->anchorKind() : Anchor::Center;
+    Node parent = outer;
+    parent.root = false;
+    if (outer.root && anchor != Anchor::Center && anchor != Anchor::Stretch) {
+        parent.p.center = outer.safeCenter;
+        parent.p.size = outer.safeSize;
+    }
+    Node n = parent;
     Vec2 natural;
     if (const Image* img = o->GetComponent<Image>()) natural = img->NaturalSize();
-    Anchor anchor = w ? w->anchorKind() : Anchor::Center;
     Vec2 growth = parent.p.size - parent.authored;
     Vec2 dir = AnchorDirection(anchor);
     float authored[2], actual[2], shift[2];

@@ -15,7 +15,8 @@ bool ParseAnchor(const std::string& name, Anchor& out) {
         {"center", Anchor::Center},       {"centre", Anchor::Center},     {"left", Anchor::Left},
         {"right", Anchor::Right},         {"top", Anchor::Top},           {"bottom", Anchor::Bottom},
         {"topLeft", Anchor::TopLeft},     {"topRight", Anchor::TopRight}, {"bottomLeft", Anchor::BottomLeft},
-        {"bottomRight", Anchor::BottomRight}, {"stretch", Anchor::Stretch}};
+        {"bottomRight", Anchor::BottomRight}, {"stretch", Anchor::Stretch},
+        {"safeArea", Anchor::SafeArea}};
     for (auto& [n, a] : names)
         if (name == n) {
             out = a;

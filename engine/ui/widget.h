@@ -11,6 +11,10 @@
 // Anchors keep edge panels at the edges: when the parent is wider or taller than it was laid
 // out (a wide phone), a widget anchored "left" moves with the parent's left edge, "topRight"
 // with that corner, and so on; "center" stays put; "stretch" grows with the parent.
+//
+// A phone's safe area (Screen's insets) keeps what is anchored to an edge or corner of the
+// canvas inside it; "safeArea" on a child of the canvas covers the safe area alone (a group of
+// texts that must stay readable), while "stretch" and "center" keep to the whole screen.
 #include <string>
 
 #include "engine/scene/component.h"
@@ -19,7 +23,7 @@ namespace rt {
 
 class DrawContext;
 
-enum class Anchor { Center, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Stretch };
+enum class Anchor { Center, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Stretch, SafeArea };
 // "center", "left", "right", "top", "bottom", "topLeft", "topRight", "bottomLeft",
 // "bottomRight", "stretch"; false for anything else.
 bool ParseAnchor(const std::string& name, Anchor& out);

@@ -59,3 +59,5 @@ TEST_P(CastlePlaythrough, ZipCastleAndPumpThenTheNextButtonOpensTheFerrisWheelTh
 INSTANTIATE_TEST_SUITE_P(Screens, CastlePlaythrough,
                          ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TouchOnly, CastlePlaythrough, ::testing::ValuesIn(kTouchOnlyScreens),
+                         [](const auto& info) { return std::string(info.param.name); });

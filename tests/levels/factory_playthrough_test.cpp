@@ -1,5 +1,5 @@
 // The factory rescue level from its start to the next button, through input alone, on a 16:9
-// screen, a 4:3 tablet and a 19.5:9 phone.
+// screen, a 4:3 tablet and a 19.5:9 phone; again with finger events alone, as on a phone.
 #include <gtest/gtest.h>
 
 #include "engine/platform/device.h"
@@ -66,4 +66,6 @@ TEST_P(FactoryPlaythrough, RocksTreesFireThenTheNextButtonOpensTheMapThroughTheL
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FactoryPlaythrough, ::testing::ValuesIn(kPlaythroughScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TouchOnly, FactoryPlaythrough, ::testing::ValuesIn(kTouchOnlyScreens),
                          [](const auto& info) { return std::string(info.param.name); });

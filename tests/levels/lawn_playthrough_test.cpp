@@ -83,3 +83,5 @@ TEST_P(LawnPlaythrough, MowSowAndWaterThenTheNextButtonOpensTheCastleThroughTheL
 INSTANTIATE_TEST_SUITE_P(Screens, LawnPlaythrough,
                          ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TouchOnly, LawnPlaythrough, ::testing::ValuesIn(kTouchOnlyScreens),
+                         [](const auto& info) { return std::string(info.param.name); });

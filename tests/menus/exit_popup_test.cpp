@@ -1,5 +1,6 @@
 // The exit popup, and the back key and focus loss that stand for a phone's back button and
 // the app going to the background.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
@@ -127,4 +128,17 @@ TEST(FocusLoss, TheGameWaitsBehindTheSettingsPopup) {
     run.d.Step();
     EXPECT_FALSE(SettingsOpen());
     EXPECT_TRUE(ExitOpen());
+}
+
+TEST(FocusLoss, GoingToTheBackgroundPausesBehindTheSettingsPopupToo) {
+    MenuRun run;
+    run.OpenMainMenu();
+    run.FinishIntro();
+    SDL_Event e{};
+    e.type = SDL_APP_DIDENTERBACKGROUND;  // through SDL's own queue, as a phone sends it
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    run.d.Step(2);
+    EXPECT_TRUE(SettingsOpen());
+    EXPECT_TRUE(GameManager::gamePaused);
+    EXPECT_EQ(Time::timeScale, 0);
 }

@@ -25,9 +25,14 @@ float CameraX() { return World::FindPath("Main Camera")->position().x; }
 SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)->GetComponent<SpriteRenderer>(); }
 }  // namespace
 
-TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
+// Run with the driver's pointer, and with finger events alone through SDL's queue (a phone).
+class JourneyMap : public ::testing::TestWithParam<bool> {};
+
+TEST_P(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
     ResetRunState();
-    Driver d;  // the real assets, stored settings in memory: every key reads 0
+    EngineOptions options;  // the real assets, stored settings in memory: every key reads 0
+    options.touchOnly = GetParam();
+    Driver d(options);
     Device::ForceReachability(false);  // no advert and no rate-us popup on the way
 
     // The map opens: only the factory is open, and the camera glides over the whole map.
@@ -80,3 +85,6 @@ TEST(JourneyMap, FreshInstallMapFactoryLevelAndBackToTheRepairedFactory) {
     EXPECT_LT(CameraX(), 26.4f);
     EXPECT_EQ(SpriteAt("Map/Factory")->sprite.path, "map/factory-repaired.svg");
 }
+
+INSTANTIATE_TEST_SUITE_P(Input, JourneyMap, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TouchOnly" : "Pointer"; });

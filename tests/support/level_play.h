@@ -15,14 +15,18 @@
 struct ScreenShape {
     int width, height;
     const char* name;
+    bool touchOnly = false;  // a phone: finger events alone, through SDL's event queue
 };
 inline constexpr ScreenShape kPlaythroughScreens[] = {{1280, 720, "16x9"}, {1024, 768, "4x3"}, {1560, 720, "19x9"}};
+inline constexpr ScreenShape kTouchOnlyScreens[] = {
+    {1280, 720, "16x9_touch", true}, {1024, 768, "4x3_touch", true}, {1560, 720, "19x9_touch", true}};
 
 // Engine options for a screen of that shape.
 inline rt::EngineOptions OnScreen(const ScreenShape& shape) {
     rt::EngineOptions options;
     options.screenWidth = shape.width;
     options.screenHeight = shape.height;
+    options.touchOnly = shape.touchOnly;
     return options;
 }
 
