@@ -13,6 +13,8 @@
 #include "engine/platform/screen.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_loader.h"
+#include "shell/loading_scene.h"
+#include "shell/scene_change.h"
 
 using namespace rt;
 
@@ -32,6 +34,16 @@ public:
 
     // Queues this frame's input; chooses the next action when the last one is done.
     void BeforeFrame(long frame) {
+        // A button whose press led back to the main menu is a home button: pressed seldom from
+        // then on, as a child soon knows it, so that the monkey gets on through the scenes.
+        if (!pressed_.empty() && frame <= pressedUntil_ && SceneChange::Begun()) {
+            changeButton_ = pressed_;
+            pressed_.clear();
+        }
+        if (!changeButton_.empty() && SceneManager::ActiveSceneName() == LoadingScene::kSceneName) {
+            if (LoadingScene::SceneNumber == 0) leaving_.insert(changeButton_);
+            changeButton_.clear();
+        }
         if (plan_.empty() && frame >= nextAction_) {
             Plan(frame);
             ++actions_;
@@ -83,7 +95,14 @@ private:
             p = Jitter(from + (to - from) * (static_cast<float>(i) / steps), Unit() * 0.5f);
             Move(f + i, p);
         }
-        long up = f + stopAt + Int(1, 30);
+        long at = f + stopAt;
+        // Now and then the child rubs about where the drag ended (a sponge, a hose on a fire).
+        if (!letGoOnTheWay && Chance(0.35f)) {
+            int rub = Int(30, 300);
+            for (int i = 1; i <= rub; ++i) Move(at + i, Jitter(to, Unit() * 3));
+            at += rub;
+        }
+        long up = at + Int(1, 30);
         Up(up, p);
         return up + 1;
     }
@@ -119,21 +138,57 @@ private:
         return true;
     }
 
+    // A button a hint points at is the likeliest; the buttons in the top corners (home, settings,
+    // back: nothing a task needs sits there) and the button pressed last are less likely.
+    std::vector<float> WidgetWeights(const std::vector<TouchTargets::Widget>& widgets) {
+        std::vector<Vec2> hints = TouchTargets::Hints();
+        std::vector<float> weights;
+        for (const TouchTargets::Widget& w : widgets) {
+            float weight = 1;
+            for (Vec2 h : hints)
+                if ((h - w.screen).Length() < std::max(w.size.x, w.size.y) + Unit() * 8) weight += 6;
+            const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
+            const bool corner = (w.screen.x < 0.15f * W || w.screen.x > 0.85f * W) && w.screen.y < 0.2f * H;
+            if (corner) weight *= 0.3f;
+            if (w.object == lastWidget_) weight *= 0.5f;
+            if (leaving_.count(w.object->Path())) weight *= 0.1f;
+            weights.push_back(weight);
+        }
+        return weights;
+    }
+    const TouchTargets::Widget& PickWidget(const std::vector<TouchTargets::Widget>& widgets,
+                                           const std::vector<float>& weights) {
+        std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+        const TouchTargets::Widget& chosen = widgets[pick(rng_)];
+        lastWidget_ = chosen.object;
+        pressed_ = chosen.object->Path();
+        return chosen;
+    }
+
     void Plan(long now) {
         long f = now;
+        pressed_.clear();
         float roll = Uniform(0, 100);
         std::vector<TouchTargets::Widget> widgets = TouchTargets::UsableWidgets();
+        std::vector<float> weights = WidgetWeights(widgets);
+        float total = 0;
+        for (float w : weights) total += w;
+        // Buttons a third of the time, fewer when only corner buttons are there; a popup that
+        // holds the game is mostly answered, since nothing else responds.
+        const float buttons = StuckWatch::PausingPopupShown() ? 85.0f : 32.0f * std::min(total, 1.0f);
+        const bool button = roll < buttons;
+        roll = 32 + (roll - buttons) * 68 / (100 - buttons);  // the other actions share the rest
         Vec2 thing;
-        if (roll < 32 && !widgets.empty()) {
+        if (button && !widgets.empty()) {
             // A button (popup buttons included), a slider dragged along, a list scrolled.
-            const TouchTargets::Widget& w = Pick(widgets);
+            const TouchTargets::Widget& w = PickWidget(widgets, weights);
             Vec2 half = w.size * 0.4f;
             if (w.slider)
                 f = Drag(f, Jitter(w.screen, half.x), {w.screen.x + Uniform(-half.x, half.x), w.screen.y});
             else if (w.scroll)
                 f = Drag(f, w.screen, {w.screen.x, w.screen.y + Uniform(-half.y, half.y) * 2});
-            else if (Chance(0.15f))
-                f = Hold(f, Jitter(w.screen, std::min(half.x, half.y)), Int(10, 180));  // arrow buttons
+            else if (Chance(0.3f))
+                f = Hold(f, Jitter(w.screen, std::min(half.x, half.y)), Int(10, 480));  // arrow buttons
             else
                 f = Tap(f, Jitter(w.screen, std::min(half.x, half.y)));
         } else if (roll < 50 && Pickable(thing)) {
@@ -170,6 +225,7 @@ private:
         } else {
             f += Int(60, 600);  // watches for a while
         }
+        pressedUntil_ = f + 60;
         // A short pause before the next action; now and then a longer look.
         nextAction_ = f + (Chance(0.1f) ? Int(40, 180) : Int(2, 30));
     }
@@ -177,6 +233,11 @@ private:
     std::mt19937 rng_;
     std::deque<Timed> plan_;
     long nextAction_ = 0;
+    const GameObject* lastWidget_ = nullptr;  // compared only, never followed
+    std::string pressed_;                     // the button of the last action
+    long pressedUntil_ = 0;
+    std::string changeButton_;                // the button that began the scene change under way
+    std::set<std::string> leaving_;           // buttons seen to lead to the main menu
     int actions_ = 0;
 };
 

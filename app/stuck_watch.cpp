@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "levels/level_frame.h"
+#include "menus/grown_up_gate.h"
 #include "menus/rate_us_script.h"
 #include "menus/selection_script.h"
 #include "menus/setting_script.h"
@@ -37,6 +38,8 @@ bool StuckWatch::PausingPopupShown() {
         if (r->popUpShown()) return true;
     for (AdsScript* a : World::FindAll<AdsScript>(true))
         if (a->consentPopUpOpen()) return true;
+    for (GrownUpGate* g : World::FindAll<GrownUpGate>(true))
+        if (g->isOpen()) return true;
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "menus/enable_disable_items.h"
 #include "shell/game_manager.h"
 #include "shell/sound_manager.h"
+#include "shell/scene_change.h"
 
 using namespace rt;
 
@@ -59,6 +60,7 @@ void GrownUpGate::Awake() {
 
 void GrownUpGate::Ask(std::function<void()> passed) {
     if (open_) return;  // the question already up stays
+    if (SceneChange::Begun()) return;  // the scene is being left: no pause now
     open_ = true;
     passed_ = std::move(passed);
     DrawQuestion();

@@ -17,6 +17,7 @@
 #include "engine/render/sprite_cache.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_render.h"
+#include "engine/render/window_watch.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 
@@ -300,6 +301,7 @@ bool Renderer::Start(const EngineOptions& o) {
                 Device::Quit();
             } else {
                 r.windowed = true;
+                WindowWatch::Start(r.window);
                 UpdateScreenSize();
             }
         }
@@ -336,9 +338,11 @@ void Renderer::Stop() {
     TextRender::Attach(nullptr);
     if (r.renderer) SDL_DestroyRenderer(r.renderer);
     if (r.window) SDL_DestroyWindow(r.window);
+    if (r.window) WindowWatch::Settle();
     if (r.target) SDL_FreeSurface(r.target);
     if (r.videoStarted) SDL_Quit();  // all of SDL: the video part alone leaves its desktop bus link open
     else if (r.eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    WindowWatch::Stop();
     r = RenderState{};
 }
 
@@ -426,6 +430,7 @@ SDL_Window* Renderer::window() { return R().window; }
 void Renderer::PumpEvents() {
     RenderState& r = R();
     if (!r.windowed && !r.eventsStarted) return;
+    if (WindowWatch::Gone()) Device::Quit();
     UpdateScreenSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -445,6 +450,9 @@ void Renderer::PumpEvents() {
             case SDL_APP_LOWMEMORY: SendAppEvent(AppEvent::LowMemory); break;
             case SDL_RENDER_TARGETS_RESET: SendAppEvent(AppEvent::RenderTargetsReset); break;
             case SDL_RENDER_DEVICE_RESET: SendAppEvent(AppEvent::RenderDeviceReset); break;
+            case SDL_SYSWMEVENT:
+                if (WindowWatch::IsDestroyEvent(e)) Device::Quit();  // gone from outside: as a close
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (r.touchOnly) break;

@@ -25,6 +25,8 @@ TEST(CommandLine, BadArgumentsGiveAMessageAndANonZeroExit) {
         {"--headless --insets 10,-1,0,0", "--insets needs L,T,R,B"},
         {"--headless --insets 1,2,3,4x", "--insets needs L,T,R,B"},
         {"--headless --replay /nonexistent/replay.json", "cannot open the replay file"},
+        {"--monkey many", "--monkey needs a whole number"},
+        {"--monkey 3 --replay /nonexistent/replay.json", "no --replay with it"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
