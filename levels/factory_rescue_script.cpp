@@ -371,24 +371,13 @@ Routine FactoryRescueScript::Lift(ObjectRef tree) {
     GameObject* c = crane.get();
     GameObject* t = tree.get();
     if (!c || !t) co_return;
-    float d = GameManager::gameSpeed + 0.5f;
-    co_await Tween::Move(c, Vec3(t->position().x, t->position().y + 5, 0), d);
+    co_await ReachForTree(c, t);
     GameObject* cr = crane.get();
     GameObject* tr = tree.get();
     if (!cr || !tr) co_return;
-    GameObject* hook = cr->childCount() > 0 ? cr->GetChild(0) : cr;
-    tr->SetParent(hook, true);
-    if (auto* s = tr->GetComponent<SpriteRenderer>()) s->order = 19;
-    PlayEffectAt(completePS, tr->position());
-    PlayEffect(completeSound);
-    co_await Tween::Move(cr, Vec3(tr->position().x, 12, 0), d);
+    co_await HangAndLiftTree(cr, cr->childCount() > 0 ? cr->GetChild(0) : cr, tr, 12);
     StopLoop();
-    if (GameObject* gone = tree.get()) {
-        gone->SetParent(nullptr, true);
-        gone->SetActive(false);
-    }
-    auto it = std::find(fallenTrees.begin(), fallenTrees.end(), tree);
-    if (it != fallenTrees.end()) fallenTrees.erase(it);
+    PutTreeAway(tree, fallenTrees);
     GameObject* down = crane.get();
     if (!fallenTrees.empty() && down) {
         co_await Tween::Move(down, Vec3(down->position().x, 6, 0), GameManager::gameSpeed);

@@ -343,6 +343,29 @@ void LevelScript::SteerStep(float dt) {
     }
 }
 
+TweenHandle LevelScript::ReachForTree(GameObject* crane, const GameObject* tree) {
+    const Vec3 above(tree->position().x, tree->position().y + 5, 0);
+    return Tween::Move(crane, above, GameManager::gameSpeed + 0.5f);
+}
+
+TweenHandle LevelScript::HangAndLiftTree(GameObject* crane, GameObject* hook, GameObject* tree,
+                                         float liftY) {
+    tree->SetParent(hook ? hook : crane, true);
+    if (auto* s = tree->GetComponent<SpriteRenderer>()) s->order = 19;
+    PlayEffectAt(completePS, tree->position());
+    PlayEffect(completeSound);
+    return Tween::Move(crane, Vec3(tree->position().x, liftY, 0), GameManager::gameSpeed + 0.5f);
+}
+
+void LevelScript::PutTreeAway(const ObjectRef& tree, std::vector<ObjectRef>& trees) {
+    if (GameObject* gone = tree.get()) {
+        gone->SetParent(nullptr, true);
+        gone->SetActive(false);
+    }
+    auto it = std::find(trees.begin(), trees.end(), tree);
+    if (it != trees.end()) trees.erase(it);
+}
+
 void LevelScript::KeepInView(const GameObject* machine) {
     GameObject* cam = gameObject();
     auto* cc = cam->GetComponent<CameraControllerIndependentScript>();

@@ -170,6 +170,15 @@ protected:
     // With no machine the camera glides to a stop. Nothing unless `followMachine`.
     void KeepInView(const rt::GameObject* machine);
 
+    // A crane lifting a fallen tree away, in the steps a level awaits between its own work:
+    // the crane reaches down over the tree; the tree hangs on the hook (the step's burst and
+    // chime) and rises with the crane to `liftY`; the lifted tree is put away for good and taken
+    // off the list of trees still to clear.
+    static rt::TweenHandle ReachForTree(rt::GameObject* crane, const rt::GameObject* tree);
+    rt::TweenHandle HangAndLiftTree(rt::GameObject* crane, rt::GameObject* hook, rt::GameObject* tree,
+                                    float liftY);
+    static void PutTreeAway(const rt::ObjectRef& tree, std::vector<rt::ObjectRef>& trees);
+
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first
     // object it returns is picked.
     virtual rt::GameObject* FindPickable(rt::Vec3 /*point*/) { return nullptr; }

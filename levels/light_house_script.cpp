@@ -235,23 +235,13 @@ Routine LightHouseScript::Lift(size_t i) {
     GameObject* c = crane.get();
     GameObject* t = tree.get();
     if (!c || !t) co_return;
-    float d = GameManager::gameSpeed + 0.5f;
-    co_await Tween::Move(c, Vec3(t->position().x, t->position().y + 5, 0), d);
+    co_await ReachForTree(c, t);
     GameObject* cr = crane.get();
     GameObject* tr = tree.get();
     if (!cr || !tr) co_return;
-    tr->SetParent(Hook() ? Hook() : cr, true);
-    if (auto* s = tr->GetComponent<SpriteRenderer>()) s->order = 19;
-    PlayEffectAt(completePS, tr->position());
-    PlayEffect(completeSound);
-    co_await Tween::Move(cr, Vec3(tr->position().x, kLiftY, 0), d);
+    co_await HangAndLiftTree(cr, Hook(), tr, kLiftY);
     StopLoop();
-    if (GameObject* gone = tree.get()) {
-        gone->SetParent(nullptr, true);
-        gone->SetActive(false);
-    }
-    auto it = std::find(fallenTrees.begin(), fallenTrees.end(), tree);
-    if (it != fallenTrees.end()) fallenTrees.erase(it);
+    PutTreeAway(tree, fallenTrees);
     if (!fallenTrees.empty()) {
         if (GameObject* down = crane.get())
             co_await Tween::Move(down, Vec3(down->position().x, kWorkY, 0), GameManager::gameSpeed);
