@@ -67,7 +67,9 @@ TEST_F(FerrisTest, AtALimitTheCraneAndItsSoundStopAndAnotherDirectionStartsThemA
         d.PressWidget(c.button);
         d.Step(2);
         // The way down is short: the crane may already stand at its lowest.
-        if (Crane().*c.axis != c.limit) EXPECT_TRUE(CraneHeard());
+        if (Crane().*c.axis != c.limit) {
+            EXPECT_TRUE(CraneHeard());
+        }
         ASSERT_TRUE(d.Until([&] { return Crane().*c.axis == c.limit; }, 8));
         d.Step(2);
         EXPECT_FALSE(CraneHeard());

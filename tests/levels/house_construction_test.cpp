@@ -84,7 +84,9 @@ TEST_P(ConstructionShortDrag, TheToolGoesBackAndCanBeTakenAgain) {
     EXPECT_FALSE(l->stop);
     EXPECT_EQ(l->itemsToPut.size(), piles);
     EXPECT_FALSE(l->cementMixerIndicator->activeSelf());
-    if (pile) EXPECT_FALSE(pile->GetChild(0)->activeSelf()) << "the pile's hint goes with the release";
+    if (pile) {
+        EXPECT_FALSE(pile->GetChild(0)->activeSelf()) << "the pile's hint goes with the release";
+    }
     EXPECT_TRUE(l->toolIndicator->activeSelf()) << "the tool is shown again as the next thing to take";
 
     d.PointerDown(ColliderBounds(tool).Center());

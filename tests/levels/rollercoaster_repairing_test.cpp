@@ -155,7 +155,9 @@ TEST_F(RollercoasterTest, OnlyClockwiseTurnsCountAndTurnTheScrewNinetyClockwiseF
             ASSERT_TRUE(d.Until([&] { return play.HandleUp(); }, 3));
         } else {
             EXPECT_EQ(handleRotation::count, c.count);
-            if (c.count == 0) EXPECT_EQ(level->screwdriverFrontView->rotation(), angle);
+            if (c.count == 0) {
+                EXPECT_EQ(level->screwdriverFrontView->rotation(), angle);
+            }
             handleRotation::resetcount();
         }
     }

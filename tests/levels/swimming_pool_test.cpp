@@ -64,7 +64,9 @@ TEST_P(PoolShortDrop, ItGoesBackAndCanBeTakenAgain) {
     ASSERT_TRUE(play.Dig());
     ASSERT_TRUE(play.WaitForPool());
     std::vector<ObjectRef> places = level()->itemsOnGround;
-    if (!c.pool) ASSERT_TRUE(play.PutThePoolIn() && play.FillThePool() && play.WaitForThing());
+    if (!c.pool) {
+        ASSERT_TRUE(play.PutThePoolIn() && play.FillThePool() && play.WaitForThing());
+    }
     SwimmingPoolDiggingScript* l = level();
     GameObject* o = c.pool ? l->pool.get() : l->itemsToPut.front().get();
     const Vec3 home = o->position();

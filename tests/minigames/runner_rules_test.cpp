@@ -41,7 +41,9 @@ protected:
         float top = ground;
         auto track = [&] {
             top = std::max(top, runner->position().y);
-            if (!m->isGrounded) EXPECT_NEAR(Body()->velocity().x, m->speed, 0.01f);
+            if (!m->isGrounded) {
+                EXPECT_NEAR(Body()->velocity().x, m->speed, 0.01f);
+            }
         };
         Vec3 c = Camera::main()->gameObject()->position();
         d.PointerDown({c.x, c.y - 1});
