@@ -130,7 +130,7 @@ bool DrawMapped(DrawContext& ctx, SDL_Texture* texture, const ScreenQuad& q, Col
     SDL_SetTextureAlphaMod(texture, c.a);
     ++ctx.drawCalls;
     if (DrawContext::recording)
-        DrawContext::recording->push_back({texture, cropped, src, dst, -q.angle, pivot, flip, c});
+        DrawContext::recording->push_back({texture, cropped, src, dst, -q.angle, pivot, flip, c, {}, {}});
     if (q.angle == 0 && flip == 0) return SDL_RenderCopyF(ctx.sdl, texture, cropped ? &src : nullptr, &dst) == 0;
     return SDL_RenderCopyExF(ctx.sdl, texture, cropped ? &src : nullptr, &dst, -q.angle, &pivot,
                              static_cast<SDL_RendererFlip>(flip)) == 0;
