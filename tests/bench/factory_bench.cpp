@@ -10,6 +10,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "tests/bench/level_frames.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 #include "tests/levels/factory_play.h"
@@ -46,24 +47,9 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
         state.SkipWithError("could not reach the phase");
         return;
     }
-    int frame = 0;
-    size_t rasters = rt::SpriteCache::RasterCount();
-    for (auto _ : state) {
-        if (phase == Phase::Hose) {
-            // Wiggle the held hose: every frame moves it.
-            state.PauseTiming();
-            rt::Vec2 p{7.0f + ((frame & 1) ? 0.2f : -0.2f), -3.0f};
-            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
-            state.ResumeTiming();
-        }
-        rt::Engine::Frame(1.0f / 60.0f);
-        if (draw) rt::Renderer::Draw();
-        ++frame;
-    }
-    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
-    if (draw)
-        state.counters["rasters/frame"] =
-            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+    if (phase != Phase::Hose) return MeasureLevelFrames(state, draw);
+    // Wiggle the held hose: every frame moves it.
+    MeasureLevelFrames(state, draw, [](int frame) { MovePointerTo({7.0f + ((frame & 1) ? 0.2f : -0.2f), -3.0f}); });
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "tests/bench/level_frames.h"
 #include "tests/levels/house_demolition_play.h"
 #include "tests/levels/rubble_play.h"
 #include "tests/support/fresh_run.h"
@@ -49,24 +50,9 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
         state.SkipWithError("could not reach the phase");
         return;
     }
-    int frame = 0;
-    size_t rasters = rt::SpriteCache::RasterCount();
-    for (auto _ : state) {
-        if (phase == Phase::Bomb) {
-            // Wiggle the held bomb: every frame moves it.
-            state.PauseTiming();
-            rt::Vec2 p{7.0f + ((frame & 1) ? 0.2f : -0.2f), 2.5f};
-            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
-            state.ResumeTiming();
-        }
-        rt::Engine::Frame(1.0f / 60.0f);
-        if (draw) rt::Renderer::Draw();
-        ++frame;
-    }
-    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
-    if (draw)
-        state.counters["rasters/frame"] =
-            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+    if (phase != Phase::Bomb) return MeasureLevelFrames(state, draw);
+    // Wiggle the held bomb: every frame moves it.
+    MeasureLevelFrames(state, draw, [](int frame) { MovePointerTo({7.0f + ((frame & 1) ? 0.2f : -0.2f), 2.5f}); });
 }
 }  // namespace
 

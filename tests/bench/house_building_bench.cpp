@@ -11,6 +11,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "tests/bench/level_frames.h"
 #include "engine/ui/scroll_view.h"
 #include "tests/levels/house_construction_play.h"
 #include "tests/levels/house_decoration_play.h"
@@ -71,25 +72,10 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
         state.SkipWithError("could not reach the phase");
         return;
     }
-    int frame = 0;
-    size_t rasters = rt::SpriteCache::RasterCount();
-    for (auto _ : state) {
-        if (phase == Phase::Shovel || phase == Phase::Decoration) {
-            // Wiggle the held tool: every frame moves it.
-            state.PauseTiming();
-            rt::Vec2 p = phase == Phase::Shovel ? rt::Vec2{3.0f, 2.0f} : rt::Vec2{4.0f, 3.5f};
-            p.x += (frame & 1) ? 0.2f : -0.2f;
-            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
-            state.ResumeTiming();
-        }
-        rt::Engine::Frame(1.0f / 60.0f);
-        if (draw) rt::Renderer::Draw();
-        ++frame;
-    }
-    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
-    if (draw)
-        state.counters["rasters/frame"] =
-            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+    if (phase != Phase::Shovel && phase != Phase::Decoration) return MeasureLevelFrames(state, draw);
+    // Wiggle the held tool: every frame moves it.
+    const rt::Vec2 at = phase == Phase::Shovel ? rt::Vec2{3.0f, 2.0f} : rt::Vec2{4.0f, 3.5f};
+    MeasureLevelFrames(state, draw, [at](int frame) { MovePointerTo({at.x + ((frame & 1) ? 0.2f : -0.2f), at.y}); });
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "tests/bench/level_frames.h"
 #include "tests/levels/lighthouse_play.h"
 #include "tests/levels/rubble_play.h"
 #include "tests/support/fresh_run.h"
@@ -60,24 +61,11 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
         state.SkipWithError("could not reach the phase");
         return;
     }
-    int frame = 0;
-    size_t rasters = rt::SpriteCache::RasterCount();
-    for (auto _ : state) {
-        if (phase == Phase::Rubbing) {
-            // Rub up and down within the crack's range: every frame moves the tool.
-            state.PauseTiming();
-            rt::Vec2 p{grip.x, grip.y - 0.02f * static_cast<float>(frame % 40)};
-            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
-            state.ResumeTiming();
-        }
-        rt::Engine::Frame(1.0f / 60.0f);
-        if (draw) rt::Renderer::Draw();
-        ++frame;
-    }
-    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
-    if (draw)
-        state.counters["rasters/frame"] =
-            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+    if (phase != Phase::Rubbing) return MeasureLevelFrames(state, draw);
+    // Rub up and down within the crack's range: every frame moves the tool.
+    MeasureLevelFrames(state, draw, [grip](int frame) {
+        MovePointerTo({grip.x, grip.y - 0.02f * static_cast<float>(frame % 40)});
+    });
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "tests/bench/level_frames.h"
 #include "tests/support/fresh_run.h"
 #include "tests/levels/castle_play.h"
 #include "tests/levels/lawn_play.h"
@@ -50,29 +51,18 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
     }
     CastleInflationScript* castle = phase == Phase::Pumping ? CastlePlay(driver).level() : nullptr;
     rt::Vec2 zipStart = phase == Phase::Zip ? CastlePlay::Middle(CastlePlay(driver).level()->zip.get()) : rt::Vec2{};
-    int frame = 0;
-    size_t rasters = rt::SpriteCache::RasterCount();
-    for (auto _ : state) {
-        state.PauseTiming();
+    MeasureLevelFrames(state, draw, [&](int frame) {
         if (phase == Phase::Zip) {
             // Back and forth along the bag, short of its end.
             float dx = 1.5f * static_cast<float>(frame % 60) / 60.0f;
-            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(zipStart - rt::Vec2{dx, 0}), 0});
+            MovePointerTo(zipStart - rt::Vec2{dx, 0});
         } else if (castle && !castle->stop && !castle->castleSprite.empty()) {
             // Stroke after stroke while stages remain.
             rt::Vec2 rod = rt::WorldToScreen(CastlePlay::Middle(castle->pumpRod.get()));
             rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Down, rod, 0});
             rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Up, rod, 0});
         }
-        state.ResumeTiming();
-        rt::Engine::Frame(1.0f / 60.0f);
-        if (draw) rt::Renderer::Draw();
-        ++frame;
-    }
-    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
-    if (draw)
-        state.counters["rasters/frame"] =
-            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+    });
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/input/pointer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "tests/bench/level_frames.h"
 #include "tests/levels/ferris_play.h"
 #include "tests/levels/rollercoaster_play.h"
 #include "tests/support/fresh_run.h"
@@ -45,25 +46,13 @@ void Run(benchmark::State& state, Phase phase, bool draw) {
         centre = RollercoasterPlay(driver).level()->screwdriverFrontView->position().xy();
         rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Down, rt::WorldToScreen(centre + rt::Vec2{0.9f, 0}), 0});
     }
-    int frame = 0;
-    size_t rasters = rt::SpriteCache::RasterCount();
-    for (auto _ : state) {
-        state.PauseTiming();
+    MeasureLevelFrames(state, draw, [&](int frame) {
         if (phase == Phase::Handle) {
             // Round and round clockwise, a little each frame (short of tightening the screw).
             float a = -0.03f * static_cast<float>(frame % 80);
-            rt::Vec2 p = centre + rt::Vec2{std::cos(a), std::sin(a)} * 0.9f;
-            rt::Input::Queue(rt::PointerEvent{rt::PointerEvent::Move, rt::WorldToScreen(p), 0});
+            MovePointerTo(centre + rt::Vec2{std::cos(a), std::sin(a)} * 0.9f);
         }
-        state.ResumeTiming();
-        rt::Engine::Frame(1.0f / 60.0f);
-        if (draw) rt::Renderer::Draw();
-        ++frame;
-    }
-    state.counters["objects"] = static_cast<double>(rt::World::ObjectCount());
-    if (draw)
-        state.counters["rasters/frame"] =
-            static_cast<double>(rt::SpriteCache::RasterCount() - rasters) / std::max(frame, 1);
+    });
 }
 }  // namespace
 
