@@ -19,39 +19,15 @@
 #include "tests/levels/house_demolition_play.h"
 #include "tests/levels/rubble_play.h"
 #include "tests/levels/swimming_pool_play.h"
+#include "tests/menus/map_journey.h"
 #include "tests/support/fresh_run.h"
 
 using namespace rt;
 
 namespace {
 constexpr const char* kMap = "2. Selection Scene";
-
-void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("RT_SHOTS")) Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
-}
-SelectionScript* Map() { return World::FindPath("Main Camera")->GetComponent<SelectionScript>(); }
-SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)->GetComponent<SpriteRenderer>(); }
-
-// The next button of the level on screen leads through the loading screen to `next`.
-bool NextButtonTo(Driver& d, const std::string& next) {
-    d.TapWidget("Canvas/NextButton");
-    return d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5) &&
-           d.Until([&] { return d.SceneName() == next; }, 8);
-}
-
-// Drags the map until the object is on screen, then taps it.
-void TapOnTheMap(Driver& d, GameObject* o) {
-    GameObject* cam = World::FindPath("Main Camera");
-    float half = cam->GetComponent<Camera>()->HalfWidth();
-    for (int i = 0; i < 8 && std::abs(ColliderBounds(o).Center().x - cam->position().x) > half - 1; ++i) {
-        float dx = ColliderBounds(o).Center().x - cam->position().x;
-        float step = std::clamp(dx * 0.3f, -half * 0.6f, half * 0.6f);
-        d.Drag({cam->position().x + step, 0}, {cam->position().x - step, 0}, 20);
-        d.Seconds(1);
-    }
-    d.Tap(ColliderBounds(o).Center());
-}
 }  // namespace
+using namespace journey;
 
 TEST(JourneyHouse, FromTheMapThroughTheFiveHouseLevelsAndBackToTheRepairedHouse) {
     ResetRunState();

@@ -13,17 +13,16 @@
 #include "selection_env.h"
 #include "shell/screen_fader.h"
 #include "tests/levels/factory_play.h"
+#include "tests/menus/map_journey.h"
 #include "tests/support/fresh_run.h"
 
 using namespace rt;
 
 namespace {
-void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("RT_SHOTS")) Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
-}
 float CameraX() { return World::FindPath("Main Camera")->position().x; }
-SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)->GetComponent<SpriteRenderer>(); }
 }  // namespace
+using journey::Shot;
+using journey::SpriteAt;
 
 // Run with the driver's pointer, and with finger events alone through SDL's queue (a phone).
 class JourneyMap : public ::testing::TestWithParam<bool> {};

@@ -18,26 +18,15 @@
 #include "tests/levels/ferris_play.h"
 #include "tests/levels/lawn_play.h"
 #include "tests/levels/rollercoaster_play.h"
+#include "tests/menus/map_journey.h"
 #include "tests/support/fresh_run.h"
 
 using namespace rt;
 
 namespace {
 constexpr const char* kMap = "2. Selection Scene";
-
-void Shot(const std::string& name) {
-    if (const char* dir = std::getenv("RT_SHOTS")) Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png");
-}
-SelectionScript* Map() { return World::FindPath("Main Camera")->GetComponent<SelectionScript>(); }
-SpriteRenderer* SpriteAt(const std::string& path) { return World::FindPath(path)->GetComponent<SpriteRenderer>(); }
-
-// The next button of the level on screen leads through the loading screen to `next`.
-bool NextButtonTo(Driver& d, const std::string& next) {
-    d.TapWidget("Canvas/NextButton");
-    return d.Until([&] { return d.SceneName() == "LoadingScene"; }, 5) &&
-           d.Until([&] { return d.SceneName() == next; }, 8);
-}
 }  // namespace
+using namespace journey;
 
 TEST(JourneyPark, FromTheMapThroughTheFourParkLevelsAndBackToTheRepairedPark) {
     ResetRunState();
@@ -50,18 +39,8 @@ TEST(JourneyPark, FromTheMapThroughTheFourParkLevelsAndBackToTheRepairedPark) {
     ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 10));
     GameObject* park = World::FindPath("Map/AmusementPark");
     ASSERT_TRUE(park->GetComponent<Collider2D>()->enabled());
-    Vec2 at = ColliderBounds(park).Center();
-    GameObject* cam = World::FindPath("Main Camera");
-    float half = cam->GetComponent<Camera>()->HalfWidth();
-    if (std::abs(at.x - cam->position().x) > half - 1) {
-        // The park is off screen: the child drags the map over to it.
-        float dx = at.x - cam->position().x;
-        d.Drag({cam->position().x + dx * 0.3f, 0}, {cam->position().x - dx * 0.3f, 0}, 20);
-        d.Seconds(1);
-        at = ColliderBounds(park).Center();
-    }
     Shot("park-journey-1-map");
-    d.Tap(at);
+    TapOnTheMap(d, park);
     EXPECT_EQ(Settings::GetInt("LevelPlayed"), 2);
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 3));
     ASSERT_TRUE(d.Until([&] { return d.SceneName() == LawnPlay::kScene; }, 8));
