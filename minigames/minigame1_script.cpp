@@ -401,6 +401,7 @@ void Minigame1Script::BackButtonPressedBefore() {
 Routine Minigame1Script::BackScene() { return SceneChangeRoutine(kSelectionScene); }
 
 Routine Minigame1Script::ReplayScene() {
+    SceneChange::Begin();  // the scene is being left: no pausing popup opens now
     co_await WaitSeconds(0.8f);
     float fadeSeconds = 0.8f;
     if (ScreenFader* fader = ScreenFader::instance.get()) {

@@ -302,6 +302,7 @@ void Minigame3Script::ReplayButtonPressed() {
 }
 
 Routine Minigame3Script::ReplayScene() {
+    SceneChange::Begin();  // the scene is being left: no pausing popup opens now
     co_await WaitSeconds(0.8f);
     if (ScreenFader* fader = ScreenFader::instance.get()) fader->FadingDirection = 1;
     SceneManager::LoadScene(kSceneName);

@@ -2,8 +2,13 @@
 // every scene opens with time running and the game not paused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "main_menu_env.h"
 #include "menus/setting_script.h"
+#include "minigames/minigame1_script.h"
+#include "minigames/minigame3_script.h"
+#include "shell/scene_change.h"
 #include "shell/ads_script.h"
 
 using namespace rt;
@@ -73,4 +78,29 @@ TEST(SceneChangePause, NoPopupOpensOnceTheSceneIsBeingLeft) {
     EXPECT_FALSE(World::FindFirst<AdsScript>()->consentPopUpOpen());
     EXPECT_EQ(Time::timeScale, 1);
     ASSERT_TRUE(run.d.Until([&] { return run.d.SceneName() == "LoadingScene"; }, 3));
+}
+
+// Play again in a minigame leaves the scene too: the settings popup stays shut on the way.
+TEST(SceneChangePause, NoPopupOpensWhileAMinigameStartsAgain) {
+    struct Case {
+        const char* scene;
+        std::function<void()> replay;
+    };
+    const Case cases[] = {
+        {"15. Minigame 1 Scene", [] { World::FindFirst<Minigame1Script>()->ReplayButtonPressed(); }},
+        {"17. Minigame 3 Scene", [] { World::FindFirst<Minigame3Script>()->ReplayButtonPressed(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        MenuRun run(/*online=*/false);
+        run.d.LoadScene(c.scene);
+        run.d.Seconds(1.5f);
+        c.replay();
+        run.d.Seconds(0.3f);
+        World::FindFirst<SettingScript>(true)->SettingButtonPressed();
+        run.d.Step();
+        EXPECT_FALSE(World::FindFirst<SettingScript>(true)->settingPopUpEnabled);
+        EXPECT_TRUE(Running());
+        EXPECT_TRUE(run.d.Until([&] { return run.d.SceneName() == c.scene && !SceneChange::Begun(); }, 4));
+    }
 }
