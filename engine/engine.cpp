@@ -9,6 +9,7 @@
 #include "engine/platform/advertising.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/settings.h"
 #include "engine/scene/scene_loader.h"
@@ -67,6 +68,7 @@ double Engine::physicsAccumulator() { return S().accumulator; }
 void Engine::Init(const EngineOptions& options) {
     State& s = S();
     if (s.running) Shutdown();
+    Memory::Configure();
     s.options = options;
     hooks() = Hooks{};
     s.accumulator = 0;

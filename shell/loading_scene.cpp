@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_source.h"
 #include "engine/fx/animator.h"
 #include "engine/platform/advertising.h"
 #include "engine/platform/log.h"
@@ -78,33 +77,33 @@ void LoadingScene::Start() {
         if (!next.empty())
             SceneLoader::Preview(next, [&](const std::vector<GameObject*>& roots) {
                 pictures_ = Renderer::PicturesOf(roots);
-                for (GameObject* root : roots)
-                    for (AudioSource* a : root->GetComponentsInChildren<AudioSource>(true))
-                        if (!a->clip.empty() && std::find(clips_.begin(), clips_.end(), a->clip.name) == clips_.end())
-                            clips_.push_back(a->clip.name);
+                clips_ = Audio::ClipsOf(roots);  // its sources' clips and those its scripts play by name
             });
     }
 }
 
 void LoadingScene::PrepareNextScene() {
     // What is made is kept each frame until the scene opens; then more, within the frame's share.
-    for (size_t i = 0; i < prepared_; ++i) SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near);
+    for (size_t i = 0; i < prepared_; ++i) SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near, pictures_[i].shown);
     auto start = std::chrono::steady_clock::now();
     while (prepared_ < pictures_.size()) {
         const PictureRequest& p = pictures_[prepared_++];
-        SpriteCache::Prepare(p.sprite, p.w, p.h, p.near);
+        SpriteCache::Prepare(p.sprite, p.w, p.h, p.near, p.shown);
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
             return;
     }
     while (clipsReady_ < clips_.size()) {
-        Audio::ClipPcm(clips_[clipsReady_++]);  // synthesised once, kept
+        Audio::Prepare(clips_[clipsReady_++]);
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
             return;
     }
 }
 
 void LoadingScene::Update() {
-    if (prepared_ < pictures_.size() || clipsReady_ < clips_.size() || prepared_ > 0) PrepareNextScene();
+    // The loading screen's own pictures first: its fader holds while they are made.
+    ScreenFader* fader = ScreenFader::instance.get();
+    bool ownFirst = fader && fader->Holding();
+    if (!ownFirst && (prepared_ < pictures_.size() || clipsReady_ < clips_.size() || prepared_ > 0)) PrepareNextScene();
     if (moveTruck_) {
         if (GameObject* t = truck.get()) {
             // A truck already at or past its stop does not drive back.
@@ -161,7 +160,18 @@ void LoadingScene::OpenNextScene() {
         Log::Error("scene " + std::to_string(SceneNumber) + " (\"" + name + "\") is not in this build; opening the main menu");
         name = SceneCatalogue::NameOf(0);
     }
+    // What found no room beside the loading screen's own textures is made behind the scene's fader.
+    pendingScene = name;
+    pendingPictures = pictures_;
     SceneManager::LoadScene(name);
+}
+
+std::vector<PictureRequest> LoadingScene::TakePendingPictures() {
+    std::vector<PictureRequest> out;
+    if (pendingScene == SceneManager::ActiveSceneName()) out.swap(pendingPictures);
+    pendingPictures.clear();
+    pendingScene.clear();
+    return out;
 }
 
 RT_REGISTER(LoadingScene);

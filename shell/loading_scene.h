@@ -47,6 +47,10 @@ public:
     static inline bool prepareHeadless = false;
     static constexpr double kPrepareMsPerFrame = 4;
     size_t picturesToPrepare() const { return pictures_.size(); }
+    // The next scene's pictures as the loading screen listed them, for that scene's fader (once,
+    // and only in that scene): what found no room within the texture budget beside the loading
+    // screen's own textures is made there, once those are gone.
+    static std::vector<rt::PictureRequest> TakePendingPictures();
     size_t picturesPrepared() const { return prepared_; }
 
     float fill() const { return fill_; }
@@ -60,9 +64,11 @@ private:
     void OpenNextScene();
     void PrepareNextScene();
 
+    static inline std::string pendingScene;
+    static inline std::vector<rt::PictureRequest> pendingPictures;
     std::vector<rt::PictureRequest> pictures_;
     size_t prepared_ = 0;
-    std::vector<std::string> clips_;  // the next scene's sounds, synthesised after its pictures
+    std::vector<std::string> clips_;  // the clips the next scene can play, synthesised after its pictures
     size_t clipsReady_ = 0;
     bool moveTruck_ = false;
     rt::Vec3 truckPosition;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/audio.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/sprite_cache.h"
@@ -41,19 +42,35 @@ bool ScreenFader::PrepareBehind() {
         for (ObjectId id : World::Roots())
             if (GameObject* o = World::Get(id)) roots.push_back(o);
         pictures_ = Renderer::PicturesOf(roots);
+        for (PictureRequest& p : LoadingScene::TakePendingPictures()) pictures_.push_back(std::move(p));
+        clips_ = Audio::ClipsOf(roots);
     }
     held_ += Time::unscaledDeltaTime;
     if (held_ > kMaxHoldSeconds) return false;
-    for (size_t i = 0; i < prepared_; ++i) SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near);
+    // What is made is kept each frame; what found no room yet (the loading screen's textures go
+    // after this scene's first frame) is tried again.
+    bool waiting = false;
+    for (size_t i = 0; i < prepared_; ++i)
+        waiting |= !SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near, pictures_[i].shown);
     auto start = std::chrono::steady_clock::now();
     while (prepared_ < pictures_.size()) {
         const PictureRequest& p = pictures_[prepared_++];
-        SpriteCache::Prepare(p.sprite, p.w, p.h, p.near);
+        waiting |= !SpriteCache::Prepare(p.sprite, p.w, p.h, p.near, p.shown);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            LoadingScene::kPrepareMsPerFrame)
+            return true;
+    }
+    while (clipsReady_ < clips_.size()) {
+        Audio::Prepare(clips_[clipsReady_++]);
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
             LoadingScene::kPrepareMsPerFrame)
             break;
     }
-    return prepared_ < pictures_.size();
+    if (prepared_ < pictures_.size() || clipsReady_ < clips_.size()) return true;
+    // Only what finds no room is left: a few frames for the textures of the scene before to go,
+    // then the scene shows and draws the rest (the cache keeps its budget by what it frees).
+    stuck_ = waiting ? stuck_ + 1 : 0;
+    return waiting && stuck_ <= kRoomFrames;
 }
 
 void ScreenFader::OnDestroy() {

@@ -3,8 +3,10 @@
 // scene opens (opacity 1 -> 0 in 1.25 s) and covers the screen again before the scene is left.
 // It runs on scaled time, except that clearing goes on while time is stopped by a popup.
 // While it covers the screen at the opening (the game's first scene, which no loading screen
-// readied), it holds until the scene's pictures are rasterised, a few milliseconds a frame
-// (at most kMaxHoldSeconds), so that the scene's first frame in view costs no more than another.
+// readied), it holds until the scene's pictures are rasterised and its clips synthesised, a few
+// milliseconds a frame (at most kMaxHoldSeconds), so that the scene's first frame in view costs
+// no more than another.
+#include <string>
 #include <vector>
 
 #include "engine/render/draw_context.h"
@@ -35,14 +37,21 @@ public:
         return fader && fader->FadingDirection == -1 && fader->a > 0.0f;
     }
 
+    // Fully covering at the opening (holding while the scene's pictures are made).
+    bool Holding() const { return FadingDirection < 0 && a >= 1; }
+
     static constexpr float kMaxHoldSeconds = 2.0f;
+    static constexpr int kRoomFrames = 6;  // frames waited for room in the texture budget
 
 private:
     void ShowOpacity();
-    bool PrepareBehind();  // true while pictures are still being made
+    bool PrepareBehind();  // true while pictures or clips are still being made
 
     bool looked_ = false;
     float held_ = 0;
     std::vector<rt::PictureRequest> pictures_;
     size_t prepared_ = 0;
+    std::vector<std::string> clips_;
+    size_t clipsReady_ = 0;
+    int stuck_ = 0;
 };

@@ -11,10 +11,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
@@ -23,21 +19,14 @@
 #include "engine/module/module.h"
 #include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 
 namespace rt {
-
-namespace {
-// The synthesis threads' scratch buffers go back to the system instead of staying in the
-// allocator's per-thread arenas for the rest of the run.
-void ReleaseFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-}  // namespace
 
 namespace {
 
@@ -48,7 +37,13 @@ struct ClipEntry {
     synth::ClipDesc desc;
     float seconds = 0;
     std::vector<int16_t> pcm;
-    bool ready = false;  // synthesised (or failed to, leaving pcm empty)
+    bool ready = false;  // pcm holds the samples (or synthesis failed, leaving it empty)
+};
+
+// A clip's samples on the output device.
+struct DeviceBuffer {
+    ALuint id = 0;
+    size_t bytes = 0;
 };
 
 // The parsed bank and its samples. Kept across engine restarts in one process (tests start the
@@ -82,13 +77,13 @@ struct State {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     uint32_t generation = 0;
-    std::map<std::string, ALuint> buffers;
+    std::map<std::string, DeviceBuffer> buffers;
     std::vector<ALuint> freeVoices;
     size_t voicesMade = 0;
     std::vector<OneShot> oneShots;
     std::vector<AudioSource*> sources;
     std::vector<PlayRecord> plays;
-    double synthesisMs = 0;
+    size_t syntheses = 0;
     Recorder recorder;
     bool outputPaused = false;
 };
@@ -118,7 +113,8 @@ void FillCache(const synth::Bank& bank) {
     }
 }
 
-void LoadBank(bool synthesiseNow) {
+// Clips are synthesised when first asked for (the loading screen asks ahead), not here.
+void LoadBank() {
     BankCache& c = Cache();
     const std::string path = SceneLoader::AssetPath("sounds/bank.json");
     std::string text, problem;
@@ -142,44 +138,6 @@ void LoadBank(bool synthesiseNow) {
             return;
         }
     }
-    if (!synthesiseNow) return;
-    synth::Bank pending;
-    pending.file = path;
-    for (auto& [name, entry] : c.clips)
-        if (!entry.ready) pending.clips.push_back(entry.desc);
-    if (pending.clips.empty()) return;
-    auto start = std::chrono::steady_clock::now();
-    try {
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        // A few clips at a time, each kept as 16-bit samples at once: the bank is never held in
-        // floating point all together.
-        double seconds = 0;
-        const size_t batch = threads * 2;
-        for (size_t first = 0; first < pending.clips.size(); first += batch) {
-            synth::Bank part;
-            part.file = pending.file;
-            size_t last = std::min(pending.clips.size(), first + batch);
-            part.clips.assign(pending.clips.begin() + static_cast<std::ptrdiff_t>(first),
-                              pending.clips.begin() + static_cast<std::ptrdiff_t>(last));
-            std::vector<std::vector<float>> samples = synth::SynthesizeAll(part, threads);
-            for (size_t i = 0; i < part.clips.size(); ++i) {
-                ClipEntry& e = c.clips[part.clips[i].name];
-                e.pcm = synth::ToPcm16(samples[i]);
-                e.ready = true;
-                seconds += static_cast<double>(e.pcm.size()) / synth::kSampleRate;
-            }
-        }
-        ReleaseFreedMemory();
-        S().synthesisMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::ostringstream msg;
-        msg << "audio: " << pending.clips.size() << " clips (" << std::lround(seconds)
-            << " s of sound) synthesised in " << std::lround(S().synthesisMs) << " ms";
-        Log::Info(msg.str());
-    } catch (const synth::BankError& e) {
-        // One clip is broken; the others are synthesised one by one when first played.
-        Log::Error(std::string("audio: ") + e.what());
-    }
 }
 
 ClipEntry* FindClip(const std::string& name) {
@@ -195,15 +153,20 @@ void CheckAl(const char* what) {
 ALuint Buffer(const std::string& clip) {
     State& s = S();
     if (!s.context) return 0;
-    if (auto it = s.buffers.find(clip); it != s.buffers.end()) return it->second;
+    if (auto it = s.buffers.find(clip); it != s.buffers.end()) return it->second.id;
     const std::vector<int16_t>& pcm = Audio::ClipPcm(clip);
     if (pcm.empty()) return 0;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                 synth::kSampleRate);
+    const size_t bytes = pcm.size() * sizeof(int16_t);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(bytes), synth::kSampleRate);
     CheckAl("alBufferData");
-    s.buffers[clip] = buffer;
+    s.buffers[clip] = {buffer, bytes};
+    // The device keeps its own copy: the bank's goes (made again if a recording asks for it).
+    if (ClipEntry* e = FindClip(clip)) {
+        e->pcm = {};
+        e->ready = false;
+    }
     return buffer;
 }
 
@@ -260,7 +223,7 @@ void CloseDevice() {
     s.oneShots.clear();
     for (ALuint v : s.freeVoices) alDeleteSources(1, &v);
     s.freeVoices.clear();
-    for (auto& [name, b] : s.buffers) alDeleteBuffers(1, &b);
+    for (auto& [name, b] : s.buffers) alDeleteBuffers(1, &b.id);
     s.buffers.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(s.context);
@@ -363,9 +326,9 @@ void InitAudio(const EngineOptions& options) {
     s.generation++;
     s.plays.clear();
     s.oneShots.clear();
-    s.synthesisMs = 0;
+    s.syntheses = 0;
     s.outputPaused = false;
-    LoadBank(!options.headless);
+    LoadBank();
     SceneLoader::clipExists = [](const std::string& name) { return Audio::HasClip(name); };
     // --check-content: every .json below assets/sounds is a bank, loaded and synthesised.
     SceneLoader::FolderCheckers()["sounds"] = [](const std::string& path) { Audio::CheckBank(path); };
@@ -374,6 +337,7 @@ void InitAudio(const EngineOptions& options) {
     Speech::lineProblem = [](const std::string& text, float shown) { return Voice::LineProblem(text, shown); };
     Speech::hush = [](const std::string& text) { Voice::StopText(text); };
     SceneManager::SceneUnloadingHooks().push_back([] { Voice::Stop(); });
+    SceneManager::SceneLoadedHooks().push_back([] { Audio::DropClipsOfOtherScenes(); });
     OpenDevice(options);
     EngineHooks::Get().afterFrame.push_back([] { Audio::Tick(Time::unscaledDeltaTime); });
     EngineHooks::Get().appEvents.push_back(OnAppEvent);
@@ -418,6 +382,7 @@ const std::vector<int16_t>& Audio::ClipPcm(const std::string& name) {
     if (!e) return kNoSamples;
     if (!e->ready) {
         e->ready = true;
+        S().syntheses++;
         try {
             e->pcm = synth::ToPcm16(synth::Synthesize(e->desc));
         } catch (const synth::BankError& err) {
@@ -427,16 +392,71 @@ const std::vector<int16_t>& Audio::ClipPcm(const std::string& name) {
     return e->pcm;
 }
 
+namespace {
+// Collects the clips a component names in its fields.
+class ClipFields : public NullFieldBinder {
+public:
+    std::set<std::string>& out;
+    explicit ClipFields(std::set<std::string>& o) : out(o) {}
+    void Field(const char*, ClipRef& v) override {
+        if (!v.empty()) out.insert(v.name);
+    }
+    void Field(const char*, std::vector<ClipRef>& v) override {
+        for (const ClipRef& c : v)
+            if (!c.empty()) out.insert(c.name);
+    }
+    using NullFieldBinder::Field;
+};
+
+void CollectClips(const GameObject& o, std::set<std::string>& out) {
+    ClipFields walker(out);
+    for (const auto& c : o.components()) c->Bind(walker);
+    for (size_t i = 0; i < o.childCount(); ++i) CollectClips(*o.GetChild(i), out);
+}
+}  // namespace
+
+std::vector<std::string> Audio::ClipsOf(const std::vector<GameObject*>& roots) {
+    std::set<std::string> names;
+    for (const GameObject* root : roots)
+        if (root) CollectClips(*root, names);
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (HasClip(n)) out.push_back(n);
+    return out;
+}
+
+void Audio::Prepare(const std::string& name) {
+    if (!FindClip(name)) return;
+    if (S().context)
+        Buffer(name);
+    else
+        ClipPcm(name);
+}
+
+size_t Audio::SynthesisCount() { return S().syntheses; }
+
+size_t Audio::HeldBytes() {
+    size_t bytes = 0;
+    for (auto& [name, e] : Cache().clips) bytes += e.pcm.size() * sizeof(int16_t);
+    for (auto& [name, b] : S().buffers) bytes += b.bytes;
+    return bytes;
+}
+
 const std::string& Audio::LoadError() { return Cache().error; }
 
 void Audio::CheckBank(const std::string& path) {
     std::string file = path.empty() ? SceneLoader::AssetPath("sounds/bank.json") : path;
     synth::Bank bank = synth::LoadBankFile(file);
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    synth::SynthesizeAll(bank, threads);
+    // One clip at a time, each freed before the next: a check holds one clip's samples at most.
+    for (const synth::ClipDesc& clip : bank.clips) {
+        try {
+            synth::Synthesize(clip);
+        } catch (const synth::BankError& e) {
+            throw synth::BankError(bank.file, e.clip, e.field, e.problem);
+        }
+    }
+    Memory::ReturnFreed();
 }
-
-double Audio::SynthesisMilliseconds() { return S().synthesisMs; }
 
 bool Audio::OutputOpen() { return S().context != nullptr; }
 bool Audio::Muted() { return S().muted; }
@@ -482,7 +502,9 @@ bool Audio::Recording() { return S().recorder.active; }
 
 bool Audio::OutputPaused() { return S().outputPaused; }
 
-size_t Audio::DropUnusedSounds() {
+namespace {
+// Frees the samples and buffers of the clips not in `keep` and not sounding now.
+size_t DropClips(const std::set<std::string>* keep) {
     State& s = S();
     std::set<std::string> sounding;
     for (AudioSource* src : s.sources)
@@ -490,17 +512,34 @@ size_t Audio::DropUnusedSounds() {
     for (const OneShot& o : s.oneShots) sounding.insert(o.clip);
     size_t dropped = 0;
     for (auto& [name, e] : Cache().clips) {
-        if (!e.ready || sounding.count(name)) continue;
-        if (auto it = s.buffers.find(name); it != s.buffers.end()) {
-            if (s.context) alDeleteBuffers(1, &it->second);
+        auto it = s.buffers.find(name);
+        if ((!e.ready && it == s.buffers.end()) || sounding.count(name) || (keep && keep->count(name))) continue;
+        if (it != s.buffers.end()) {
+            if (s.context) alDeleteBuffers(1, &it->second.id);
             s.buffers.erase(it);
         }
         e.pcm = {};
         e.ready = false;
         ++dropped;
     }
+    if (dropped) Memory::ReturnFreed();
+    return dropped;
+}
+}  // namespace
+
+size_t Audio::DropUnusedSounds() {
+    size_t dropped = DropClips(nullptr);
     if (dropped) Log::Info("audio: low memory, " + std::to_string(dropped) + " clips freed until played again");
     return dropped;
+}
+
+size_t Audio::DropClipsOfOtherScenes() {
+    std::vector<GameObject*> roots;
+    for (ObjectId id : World::Roots())
+        if (GameObject* o = World::Get(id)) roots.push_back(o);
+    std::vector<std::string> named = ClipsOf(roots);
+    std::set<std::string> keep(named.begin(), named.end());
+    return DropClips(&keep);
 }
 
 void Audio::Tick(float realSeconds) {

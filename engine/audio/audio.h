@@ -14,6 +14,7 @@
 namespace rt {
 
 class AudioSource;
+class GameObject;
 
 // One play of a clip: Play() or PlayOneShot() on the source of the object named `object`.
 struct PlayRecord {
@@ -31,18 +32,25 @@ public:
     static bool HasClip(const std::string& name);
     static float ClipLength(const std::string& name);  // seconds; 0 when there is no such clip
     static std::vector<std::string> ClipNames();
-    // The clip's samples (44100 Hz mono); synthesised on first use in headless runs, at start
-    // otherwise. Empty when there is no such clip.
+    // The clip's samples (44100 Hz mono), synthesised when first asked for (again after they
+    // were freed). Empty when there is no such clip.
     static const std::vector<int16_t>& ClipPcm(const std::string& name);
+    // The clips these objects (a scene built ahead, children included) can play: their audio
+    // sources' clips and the clips their scripts name (what they play by name).
+    static std::vector<std::string> ClipsOf(const std::vector<GameObject*>& roots);
+    // Makes a clip ready to play at once: synthesised and, with an output device, held in its
+    // buffer, whose copy is then the only one kept. Cheap once it is ready.
+    static void Prepare(const std::string& name);
+    // Clips synthesised since the engine started (tests, benchmarks).
+    static size_t SynthesisCount();
+    // Samples held by the bank and the device's buffers, in bytes.
+    static size_t HeldBytes();
     // Why the bank did not load ("" when it did). A broken bank leaves no clips, so every scene
     // that names one fails to load with a message naming the clip.
     static const std::string& LoadError();
     // Loads and synthesises the whole bank at `path` (default: the assets folder's); throws
     // synth::BankError (a ContentError) naming the file, clip and field. For content checks.
     static void CheckBank(const std::string& path = "");
-    // How long synthesising the bank at start took (0 for a headless run, which synthesises
-    // clips when they are first played).
-    static double SynthesisMilliseconds();
 
     // The output device. Playback state works the same without one.
     static bool OutputOpen();
@@ -70,6 +78,9 @@ public:
     // Low memory: frees the samples of every clip not sounding now; a freed clip is made again
     // when it is next played. Returns how many clips were freed.
     static size_t DropUnusedSounds();
+    // After a scene load: frees the clips that no object of the scene (kept ones included) can
+    // play and that are not sounding. Returns how many clips were freed.
+    static size_t DropClipsOfOtherScenes();
 
     // Engine internal: moves every playing sound on by `realSeconds` (after each frame).
     static void Tick(float realSeconds);

@@ -184,9 +184,12 @@ bool DrawContext::DrawSpriteQuad(const std::string& sprite, const ScreenQuad& q,
     int h = std::max(1, static_cast<int>(std::lround(q.size.y)));
     int side = SpriteCache::TileSide();
     if (looking) {
-        SpriteCache::UvRect near;
-        if (w > side || h > side) near = ShownPart(*this, q, 0.5f * std::max(screenWidth, screenHeight));
-        looking->push_back({sprite, w, h, near});
+        SpriteCache::UvRect near, shown;
+        if (w > side || h > side) {
+            near = ShownPart(*this, q, 0.5f * std::max(screenWidth, screenHeight));
+            shown = ShownPart(*this, q, 1);
+        }
+        looking->push_back({sprite, w, h, near, shown});
         return true;
     }
     if (w <= side && h <= side) return DrawTextureQuad(SpriteCache::Get(sprite, w, h), q, tint);

@@ -43,7 +43,8 @@ struct ScreenQuad {
 struct PictureRequest {
     std::string sprite;
     int w = 0, h = 0;
-    SpriteCache::UvRect near;
+    SpriteCache::UvRect near;   // the tiles kept about the view (a picture larger than a tile)
+    SpriteCache::UvRect shown;  // the tiles on the screen
 };
 
 // One texture copy as a frame made it (benchmarks repeat a frame's copies on a bare loop).

@@ -142,7 +142,7 @@ void Render() {
     r.framesDrawn++;
     r.drawnOnce = true;
     SpriteCache::EndFrame(Screen::width, Screen::height);
-    TextRender::EndFrame();
+    TextRender::EndFrame(Screen::width, Screen::height);
 }
 
 SDL_Surface* Capture() {

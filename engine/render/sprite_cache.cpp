@@ -14,6 +14,8 @@
 
 #include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_loader.h"
 
 namespace rt {
@@ -165,6 +167,7 @@ struct Entry {
     size_t pixels = 0;        // of the texture
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
+    uint64_t lastShown = 0;  // drawn (or made ahead to be drawn) on the screen, not only near it
     uint64_t made = 0;
 };
 
@@ -337,8 +340,20 @@ Entry* Find(PerFile& pf, int w, int h, int col, int row) {
     return nullptr;
 }
 
+void Free(Entry& e);
+
 Entry* Make(const std::string& spritePath, PerFile& pf, int w, int h, int col, int row, SDL_Rect part) {
     CacheState& c = C();
+    if (c.resizedFrame == c.frame) {
+        // After a resize the picture's old sizes go before its new one is made, so that the two
+        // are never held together.
+        auto old = std::remove_if(pf.entries.begin(), pf.entries.end(), [&](Entry& e) {
+            if (e.lastUsed >= c.frame || (e.w == w && e.h == h)) return false;
+            Free(e);
+            return true;
+        });
+        pf.entries.erase(old, pf.entries.end());
+    }
     SDL_Surface* s = SpriteCache::RasteriseTile(spritePath, w, h, part);
     if (!s) {
         pf.failed = true;
@@ -360,7 +375,7 @@ Entry* Make(const std::string& spritePath, PerFile& pf, int w, int h, int col, i
     e.row = row;
     e.pixels = static_cast<size_t>(part.w) * part.h;
     e.texture = t;
-    e.lastUsed = e.made = c.frame;
+    e.lastUsed = e.made = e.lastShown = c.frame;
     c.texturePixels += e.pixels;
     c.peakPixels = std::max(c.peakPixels, c.texturePixels);
     c.largestSide = std::max({c.largestSide, part.w, part.h});
@@ -379,6 +394,35 @@ void Free(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     C().texturePixels -= e.pixels;
     e.texture = nullptr;
+}
+
+// Room within the budget for a texture of `pixels` made ahead of its use: the least recently
+// shown textures not on the screen in this frame or the previous one go first (tiles kept only
+// for being near the view among them). False when there is no such room: what is drawn now is
+// never pushed out for what may be drawn later.
+bool MakeRoom(size_t pixels) {
+    CacheState& c = C();
+    const size_t budget = SpriteCache::BudgetPixels(Screen::width, Screen::height);
+    if (c.texturePixels + pixels <= budget) return true;
+    std::vector<std::pair<uint64_t, std::pair<PerFile*, SDL_Texture*>>> idle;
+    size_t idlePixels = 0;
+    for (auto& [path, pf] : c.textures)
+        for (Entry& e : pf.entries)
+            if (e.lastShown + 1 < c.frame) {
+                idle.push_back({e.lastShown, {&pf, e.texture}});
+                idlePixels += e.pixels;
+            }
+    if (c.texturePixels - idlePixels + pixels > budget) return false;
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& victim : idle) {
+        if (c.texturePixels + pixels <= budget) break;
+        auto& list = victim.second.first->entries;
+        SDL_Texture* texture = victim.second.second;
+        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.texture == texture; });
+        Free(*it);
+        list.erase(it);
+    }
+    return true;
 }
 
 }  // namespace
@@ -401,7 +445,7 @@ SDL_Texture* SpriteCache::Get(const std::string& spritePath, int w, int h) {
     Entry* e = Find(*pf, sw, sh, -1, -1);
     if (!e) e = Make(spritePath, *pf, sw, sh, -1, -1, {0, 0, sw, sh});
     if (!e) return nullptr;
-    e->lastUsed = c.frame;
+    e->lastUsed = e->lastShown = c.frame;
     return e->texture;
 }
 
@@ -436,13 +480,15 @@ bool SpriteCache::Tiles(const std::string& spritePath, int w, int h, const UvRec
                 bool visible = uv.u0 < shown.u1 && uv.u1 > shown.u0 && uv.v0 < shown.v1 && uv.v1 > shown.v0;
                 Entry* e = Find(*pf, sw, sh, col, row);
                 // Tiles near the view are kept, and made ahead of time one a frame.
-                if (!e && (visible || c.prefetchedFrame != static_cast<int>(c.frame))) {
+                if (!e && (visible || (c.prefetchedFrame != static_cast<int>(c.frame) &&
+                                       MakeRoom(static_cast<size_t>(part.w) * part.h)))) {
                     if (!visible) c.prefetchedFrame = static_cast<int>(c.frame);
                     e = Make(spritePath, *pf, sw, sh, col, row, part);
                     if (!e) return false;
                 }
                 if (!e) continue;
                 e->lastUsed = c.frame;
+                if (visible) e->lastShown = c.frame;
                 if (visible) out.push_back({e->texture, uv});
             }
     }
@@ -450,18 +496,25 @@ bool SpriteCache::Tiles(const std::string& spritePath, int w, int h, const UvRec
 }
 
 bool SpriteCache::Prepare(const std::string& spritePath, int w, int h, const UvRect& near) {
+    return Prepare(spritePath, w, h, near, UvRect{});
+}
+
+bool SpriteCache::Prepare(const std::string& spritePath, int w, int h, const UvRect& near, const UvRect& shown) {
     CacheState& c = C();
-    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return false;
+    if (!c.renderer || spritePath.empty() || w <= 0 || h <= 0) return true;
     PerFile* pf = Files(spritePath);
-    if (!pf) return false;
+    if (!pf) return true;  // a broken picture: nothing to wait for
     int side = TileSide();
+    auto room = [&](const SDL_Rect& part) { return MakeRoom(static_cast<size_t>(part.w) * part.h); };
     if (w <= side && h <= side) {
         Entry* e = Find(*pf, w, h, -1, -1);
+        if (!e && !room({0, 0, w, h})) return false;
         if (!e) e = Make(spritePath, *pf, w, h, -1, -1, {0, 0, w, h});
-        if (e) e->lastUsed = c.frame;
-        return e != nullptr;
+        if (e) e->lastUsed = e->lastShown = c.frame;
+        return true;
     }
     Grid g = TileGrid(w, h);
+    bool made = true;
     for (int row = 0; row < g.rows; ++row)
         for (int col = 0; col < g.cols; ++col) {
             SDL_Rect part = g.Tile(col, row);
@@ -469,11 +522,18 @@ bool SpriteCache::Prepare(const std::string& spritePath, int w, int h, const UvR
                 part.y >= near.v1 * h)
                 continue;
             Entry* e = Find(*pf, w, h, col, row);
+            bool onScreen = part.x + part.w > shown.u0 * w && part.x < shown.u1 * w &&
+                            part.y + part.h > shown.v0 * h && part.y < shown.v1 * h;
+            if (!e && !room(part)) {
+                if (onScreen) made = false;
+                continue;
+            }
             if (!e) e = Make(spritePath, *pf, w, h, col, row, part);
-            if (!e) return false;
+            if (!e) return true;
             e->lastUsed = c.frame;
+            if (onScreen) e->lastShown = c.frame;
         }
-    return true;
+    return made;
 }
 
 void SpriteCache::Keep(const std::string& spritePath, int w, int h) {
@@ -481,7 +541,7 @@ void SpriteCache::Keep(const std::string& spritePath, int w, int h) {
     auto it = c.textures.find(spritePath);
     if (it == c.textures.end()) return;
     for (Entry& e : it->second.entries)
-        if (e.w == w && e.h == h) e.lastUsed = c.frame;
+        if (e.w == w && e.h == h) e.lastUsed = e.lastShown = c.frame;
 }
 
 void SpriteCache::Attach(SDL_Renderer* renderer) {
@@ -531,6 +591,7 @@ void SpriteCache::EndFrame(int screenWidth, int screenHeight) {
         for (Entry& e : pf.entries)
             if (e.lastUsed + 1 < c.frame || (resized && e.lastUsed < c.frame)) all.push_back({e.lastUsed, &pf, e.texture});
     std::sort(all.begin(), all.end(), [](const Victim& a, const Victim& b) { return a.lastUsed < b.lastUsed; });
+    size_t freed = 0;
     for (Victim& v : all) {
         auto& list = v.file->entries;
         auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.texture == v.texture; });
@@ -538,7 +599,10 @@ void SpriteCache::EndFrame(int screenWidth, int screenHeight) {
         if (!stale && c.texturePixels <= budget) continue;
         Free(*it);
         list.erase(it);
+        ++freed;
     }
+    // A scene's or a screen size's textures went: their pages go back before the next are made.
+    if (resized && freed) Memory::ReturnFreed();
     c.frame++;
 }
 

@@ -56,13 +56,18 @@ public:
         UvRect uv;  // the part of the picture it shows
     };
     // The tiles of the picture shown at about w x h pixels that overlap `shown`; tiles overlapping
-    // `near` are kept (and made ahead, one a frame). False when the picture cannot be drawn.
+    // `near` are kept (and made ahead, one a frame, where the budget has room for them without
+    // pushing out what the last two frames drew). False when the picture cannot be drawn.
     static bool Tiles(const std::string& spritePath, int w, int h, const UvRect& shown, const UvRect& near,
                       std::vector<TileTexture>& out);
 
     // Makes ahead the textures a later frame will ask for: the picture at exactly w x h, or its
-    // tiles that overlap `near`, and keeps them this frame. Cheap once they exist.
-    static bool Prepare(const std::string& spritePath, int w, int h, const UvRect& near);
+    // tiles that overlap `near`, and keeps them this frame. Cheap once they exist. Nothing is made
+    // that would take the textures above the budget: false when something is left to make for
+    // lack of room, so that the caller tries again later (a broken picture is not waited for).
+    // Tiles off `shown` are made only where there is room, and are not waited for.
+    static bool Prepare(const std::string& spritePath, int w, int h, const UvRect& near, const UvRect& shown);
+    static bool Prepare(const std::string& spritePath, int w, int h, const UvRect& near);  // all of `near` shown
     // Keeps what there is of the picture at w x h this frame without making anything (a sprite
     // faded out for now, that will show again at the same size).
     static void Keep(const std::string& spritePath, int w, int h);

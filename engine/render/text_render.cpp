@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <set>
 #include <unordered_map>
 
 #include "engine/platform/byte_source.h"
@@ -271,19 +272,36 @@ bool TextRender::Attach(SDL_Renderer* renderer) {
     return true;
 }
 
-void TextRender::EndFrame() {
+void TextRender::EndFrame(int screenWidth, int screenHeight) {
     TextState& t = T();
     // Keep the number of open fonts small: sizes come and go with scale tweens.
     if (t.fonts.size() > 24) {
         for (auto& [k, f] : t.fonts) TTF_CloseFont(f);
         t.fonts.clear();
     }
-    // Texts not drawn for a couple of seconds are freed (counters and changing captions).
+    // Texts not drawn for a couple of seconds are freed (captions that come back keep theirs);
+    // above a screen's worth of pixels, every text not drawn in the last two frames goes, the
+    // least recently drawn first (a counter makes a new text every time it changes).
+    size_t pixels = 0;
+    std::vector<std::pair<uint64_t, const Entry*>> idle;
+    for (auto& [key, pt] : t.texts)
+        for (const Entry& e : pt.entries) {
+            pixels += static_cast<size_t>(e.picture.width) * e.picture.height;
+            if (e.lastUsed + 1 < t.frame) idle.push_back({e.lastUsed, &e});
+        }
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t budget = static_cast<size_t>(std::max(screenWidth, 1)) * std::max(screenHeight, 1);
+    std::set<const Entry*> over;
+    for (const auto& [used, e] : idle) {
+        if (pixels <= budget) break;
+        pixels -= static_cast<size_t>(e->picture.width) * e->picture.height;
+        over.insert(e);
+    }
     for (auto it = t.texts.begin(); it != t.texts.end();) {
         auto& list = it->second.entries;
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const Entry& e) {
-                                      if (e.lastUsed + 120 >= t.frame) return false;
+                                      if (e.lastUsed + 120 >= t.frame && !over.count(&e)) return false;
                                       SDL_DestroyTexture(e.picture.texture);
                                       return true;
                                   }),

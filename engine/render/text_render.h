@@ -50,7 +50,9 @@ public:
 
     // Engine internal.
     static bool Attach(SDL_Renderer* renderer);  // null frees everything
-    static void EndFrame();
+    // After each drawn frame: frees texts not drawn for a while, and above a screen's worth of
+    // pixels those not drawn in the last two frames.
+    static void EndFrame(int screenWidth, int screenHeight);
     static size_t RenderCount();
 };
 

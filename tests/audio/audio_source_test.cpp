@@ -272,16 +272,16 @@ TEST(AudioRecording, MixesWhatPlayedInEngineTime) {
     fs::remove_all(dir);
 }
 
-// A windowed run synthesises the whole bank when the engine starts, on several threads.
-TEST(AudioStartUp, WindowedRunSynthesisesTheBankAtStart) {
-    rt::Log::Clear();
+// No run synthesises the bank when the engine starts (its scratch memory would set the run's
+// peak): each clip is made when first asked for, the same samples whatever the order.
+TEST(AudioStartUp, ClipsAreSynthesisedWhenAskedForNotAtStart) {
     rt::EngineOptions o;
     o.headless = false;
     rt::Driver d(o);
     EXPECT_TRUE(Audio::LoadError().empty()) << Audio::LoadError();
-    EXPECT_GT(Audio::SynthesisMilliseconds(), 0.0);
-    EXPECT_TRUE(rt::Log::Contains("s of sound) synthesised in"));
-    ::testing::Test::RecordProperty("synthesis_ms", std::to_string(Audio::SynthesisMilliseconds()));
-    for (const std::string& name : Audio::ClipNames())
+    EXPECT_EQ(Audio::SynthesisCount(), 0u);
+    std::vector<std::string> names = Audio::ClipNames();
+    for (const std::string& name : names)
         EXPECT_NEAR(static_cast<double>(Audio::ClipPcm(name).size()), Audio::ClipLength(name) * 44100.0, 1.0) << name;
+    EXPECT_LE(Audio::SynthesisCount(), names.size());
 }

@@ -2,10 +2,14 @@
 //   - CPU per drawn frame of the factory level, next to a bare SDL loop that makes the same
 //     texture copies with the same renderer and textures;
 //   - for every scene after the loading screen: the frame of the load (under the scene's fader),
-//     the first frame in view, an ordinary frame, and update plus physics (no drawing);
+//     the frames its fader holds while what found no room beside the loading screen is made,
+//     the first frame in view and what it rasterised, an ordinary frame, the clips synthesised
+//     from the load to the first frame in view, update plus physics (no drawing), the memory;
 //   - the hitch of a window resize (the frame after it; windows only);
 //   - peak memory of the game and of a bare SDL program that rasterises and draws the same
-//     sprites at the same sizes (run as a child process of this one).
+//     sprites at the same sizes (run as a child process of this one): those of every scene in
+//     the game's order, and those of the factory alone;
+//   - the sound samples held, and the longest synthesis of one clip.
 //
 //   picture_bench [--window] [--size WxH]
 // CPU times are of this thread (a window's vsync wait is not counted).
@@ -20,11 +24,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/driver.h"
 #include "engine/engine.h"
 #include "engine/platform/log.h"
@@ -36,6 +42,7 @@
 #include "engine/scene/world.h"
 #include "shell/loading_scene.h"
 #include "shell/scene_catalogue.h"
+#include "shell/screen_fader.h"
 #include "tests/support/fresh_run.h"
 
 namespace {
@@ -52,6 +59,15 @@ double PeakMb() {
     std::string line;
     while (std::getline(in, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// Resident memory of this process now, in MB.
+double NowMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     return 0;
 }
 
@@ -99,9 +115,46 @@ void Replay(SDL_Renderer* r, const std::vector<rt::DrawRecord>& copies) {
     }
 }
 
-// The bare program: rasterises the listed sprites at the listed sizes, draws their copies for a
-// few seconds' worth of frames, and prints its peak memory and CPU per frame. (The game's texts
-// and plain shapes are left out of it: its memory is the sprites' alone.)
+// The bare program: for each scene of the list in turn, frees the textures of the scene before
+// that it does not draw, rasterises the scene's sprites (and tiles of larger ones) at the listed
+// sizes and draws their copies for a while; the last scene for 120 frames. Prints its peak
+// memory, CPU per frame of the last scene and the textures it drew. (The game's texts and plain
+// shapes are left out of it: its memory is the sprites' alone.)
+struct BareCopy {
+    std::string key, path;
+    int pw = 0, ph = 0;
+    SDL_Rect part{};
+    rt::DrawRecord d;
+};
+
+bool ReadBareCopy(const std::string& line, BareCopy& c) {
+    std::istringstream l(line);
+    rt::DrawRecord& d = c.d;
+    int cropped, cr, cg, cb, ca;
+    l >> c.path >> c.pw >> c.ph >> c.part.x >> c.part.y >> c.part.w >> c.part.h >> cropped;
+    if (cropped < 0) {
+        // Textured triangles (a turned tile of a picture larger than a tile).
+        size_t nv = 0, ni = 0;
+        l >> nv;
+        d.vertices.resize(nv);
+        for (SDL_Vertex& v : d.vertices) {
+            l >> v.position.x >> v.position.y >> cr >> cg >> cb >> ca >> v.tex_coord.x >> v.tex_coord.y;
+            v.color = {Uint8(cr), Uint8(cg), Uint8(cb), Uint8(ca)};
+        }
+        l >> ni;
+        d.indices.resize(ni);
+        for (int& i : d.indices) l >> i;
+    } else {
+        l >> d.src.x >> d.src.y >> d.src.w >> d.src.h >> d.dst.x >> d.dst.y >> d.dst.w >> d.dst.h >> d.angle >>
+            d.pivot.x >> d.pivot.y >> d.flip >> cr >> cg >> cb >> ca;
+        d.cropped = cropped;
+        d.color = {Uint8(cr), Uint8(cg), Uint8(cb), Uint8(ca)};
+    }
+    c.key = c.path + " " + std::to_string(c.pw) + "x" + std::to_string(c.ph) + " " + std::to_string(c.part.x) + "," +
+            std::to_string(c.part.y) + "," + std::to_string(c.part.w) + "," + std::to_string(c.part.h);
+    return static_cast<bool>(l);
+}
+
 int Bare(const std::string& listFile, bool window, int w, int h) {
     rt::SceneLoader::SetAssetRoot(RT_ASSET_DIR);
     SDL_Init(SDL_INIT_VIDEO);
@@ -117,44 +170,89 @@ int Bare(const std::string& listFile, bool window, int w, int h) {
         r = SDL_CreateSoftwareRenderer(target);
     }
     std::ifstream in(listFile);
-    std::map<std::string, SDL_Texture*> textures;
-    std::vector<rt::DrawRecord> copies;
+    std::vector<std::vector<BareCopy>> scenes;
     std::string line;
     while (std::getline(in, line)) {
-        std::istringstream l(line);
+        if (line.rfind("scene", 0) == 0) {
+            scenes.emplace_back();
+            continue;
+        }
+        BareCopy c;
+        if (!scenes.empty() && ReadBareCopy(line, c)) scenes.back().push_back(std::move(c));
+    }
+    std::map<std::string, SDL_Texture*> textures;
+    std::vector<rt::DrawRecord> copies;
+    double ms = 0;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        std::set<std::string> drawn;
+        for (const BareCopy& c : scenes[i]) drawn.insert(c.key);
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (drawn.count(it->first)) {
+                ++it;
+                continue;
+            }
+            if (it->second) SDL_DestroyTexture(it->second);
+            it = textures.erase(it);
+        }
+        copies.clear();
+        for (BareCopy& c : scenes[i]) {
+            SDL_Texture*& t = textures[c.key];
+            if (!t) {
+                SDL_Surface* s = rt::SpriteCache::RasteriseTile(c.path, c.pw, c.ph, c.part);
+                if (!s) continue;
+                t = SDL_CreateTextureFromSurface(r, s);
+                SDL_FreeSurface(s);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            }
+            c.d.texture = t;
+            copies.push_back(c.d);
+        }
+        ms = FrameMs(
+            [&] {
+                Replay(r, copies);
+                if (win) SDL_RenderPresent(r);
+            },
+            i + 1 == scenes.size() ? 120 : 30);
+    }
+    std::printf("%.3f %.1f %zu\n", ms, PeakMb(), textures.size());
+    return 0;
+}
+
+// One drawn frame's copies of the cache's pictures, as lines of the bare program's list.
+std::string DescribeCopies(const std::vector<rt::DrawRecord>& copies) {
+    std::ostringstream out;
+    for (const rt::DrawRecord& d : copies) {
         std::string path;
         int pw, ph;
         SDL_Rect part;
-        rt::DrawRecord d;
-        int cropped, cr, cg, cb, ca;
-        l >> path >> pw >> ph >> part.x >> part.y >> part.w >> part.h >> cropped >> d.src.x >> d.src.y >> d.src.w >>
-            d.src.h >> d.dst.x >> d.dst.y >> d.dst.w >> d.dst.h >> d.angle >> d.pivot.x >> d.pivot.y >> d.flip >> cr >>
-            cg >> cb >> ca;
-        if (!l) continue;
-        d.cropped = cropped;
-        d.color = {Uint8(cr), Uint8(cg), Uint8(cb), Uint8(ca)};
-        std::string key = path + " " + std::to_string(pw) + "x" + std::to_string(ph) + " " + std::to_string(part.x) +
-                          "," + std::to_string(part.y) + "," + std::to_string(part.w) + "," + std::to_string(part.h);
-        SDL_Texture*& t = textures[key];
-        if (!t) {
-            SDL_Surface* s = rt::SpriteCache::RasteriseTile(path, pw, ph, part);
-            if (!s) continue;
-            t = SDL_CreateTextureFromSurface(r, s);
-            SDL_FreeSurface(s);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        if (!d.texture || !rt::SpriteCache::Describe(d.texture, path, pw, ph, part)) continue;  // texts, shapes
+        out << path << ' ' << pw << ' ' << ph << ' ' << part.x << ' ' << part.y << ' ' << part.w << ' ' << part.h;
+        if (!d.vertices.empty()) {
+            out << " -1 " << d.vertices.size();
+            for (const SDL_Vertex& v : d.vertices)
+                out << ' ' << v.position.x << ' ' << v.position.y << ' ' << int(v.color.r) << ' ' << int(v.color.g)
+                    << ' ' << int(v.color.b) << ' ' << int(v.color.a) << ' ' << v.tex_coord.x << ' ' << v.tex_coord.y;
+            out << ' ' << d.indices.size();
+            for (int i : d.indices) out << ' ' << i;
+            out << '\n';
+            continue;
         }
-        d.texture = t;
-        copies.push_back(d);
+        out << ' ' << d.cropped << ' ' << d.src.x << ' ' << d.src.y << ' ' << d.src.w << ' ' << d.src.h << ' ' << d.dst.x
+            << ' ' << d.dst.y << ' ' << d.dst.w << ' ' << d.dst.h << ' ' << d.angle << ' ' << d.pivot.x << ' '
+            << d.pivot.y << ' ' << d.flip << ' ' << int(d.color.r) << ' ' << int(d.color.g) << ' ' << int(d.color.b)
+            << ' ' << int(d.color.a) << '\n';
     }
-    double ms = FrameMs(
-        [&] {
-            Replay(r, copies);
-            if (win) SDL_RenderPresent(r);
-        },
-        120);
-    std::printf("%.3f %.1f %zu\n", ms, PeakMb(), textures.size());
-    return 0;
+    return out.str();
+}
+
+// The frame drawn now, recorded (and drawn).
+std::vector<rt::DrawRecord> RecordFrame() {
+    std::vector<rt::DrawRecord> copies;
+    rt::DrawContext::recording = &copies;
+    rt::Renderer::Draw();
+    rt::DrawContext::recording = nullptr;
+    return copies;
 }
 
 struct Options {
@@ -190,13 +288,18 @@ double UpdateMs() {
 
 struct SceneFigures {
     double loadFrame = 0;  // the frame that ends with the load (drawn under the new scene's fader)
+    int heldFrames = 0;    // frames after it under the fully shown fader (pictures made behind it)
+    double worstHeld = 0;  // the longest of those
     double firstInView = 0;
     double ordinary = 0;
     double update = 0;  // update plus physics, no drawing
-    size_t rasters = 0;  // pictures rasterised by those two frames
+    size_t rasters = 0;  // pictures rasterised by the first frame in view
+    size_t syntheses = 0;  // clips synthesised from the load to the first frame in view
+    std::string copies;  // an ordinary frame's copies, for the bare program
 };
 
-// Opens the scene through the loading screen and times its first frames, then ordinary ones.
+// Opens the scene through the loading screen and times the frame of the load, the frames under
+// its fader while that holds, its first frame in view, then ordinary ones.
 bool FirstFrame(const std::string& scene, SceneFigures& f) {
     int number = SceneCatalogue::NumberOf(scene);
     if (number < 0) return false;
@@ -204,18 +307,29 @@ bool FirstFrame(const std::string& scene, SceneFigures& f) {
     for (int i = 0; i < 600 && rt::SceneManager::ActiveSceneName() != LoadingScene::kSceneName; ++i) Frame();
     for (int i = 0; i < 600; ++i) {
         double t = ThreadMs();
-        size_t before = rt::SpriteCache::RasterCount();
+        size_t synthesisedBefore = rt::Audio::SynthesisCount();
         Frame();
-        if (rt::SceneManager::ActiveSceneName() == scene) {
-            f.loadFrame = ThreadMs() - t;
+        if (rt::SceneManager::ActiveSceneName() != scene) continue;
+        f.loadFrame = ThreadMs() - t;
+        for (int k = 0; k < 600; ++k) {
+            size_t before = rt::SpriteCache::RasterCount();
             t = ThreadMs();
             Frame();
-            f.firstInView = ThreadMs() - t;
-            f.rasters = rt::SpriteCache::RasterCount() - before;
-            f.ordinary = FrameMs(Frame, 15);
-            f.update = UpdateMs();
-            return true;
+            double ms = ThreadMs() - t;
+            ScreenFader* fader = ScreenFader::instance.get();
+            if (!fader || fader->a < 1) {
+                f.firstInView = ms;
+                f.rasters = rt::SpriteCache::RasterCount() - before;
+                break;
+            }
+            f.heldFrames++;
+            f.worstHeld = std::max(f.worstHeld, ms);
         }
+        f.syntheses = rt::Audio::SynthesisCount() - synthesisedBefore;
+        f.ordinary = FrameMs(Frame, 15);
+        f.update = UpdateMs();
+        f.copies = DescribeCopies(RecordFrame());
+        return true;
     }
     return false;
 }
@@ -251,15 +365,19 @@ int main(int argc, char** argv) {
     std::stable_partition(scenes.begin(), scenes.end(), [&](const std::string& s) { return s != factory; });
     double busiest = 0;
     std::string busiestScene;
+    std::string everyScene;  // what each scene drew, in order, for the bare program
     for (const std::string& s : scenes) {
         SceneFigures f;
         if (!FirstFrame(s, f)) {
             std::printf("scene        %-32s not reached\n", s.c_str());
             continue;
         }
-        std::printf("scene        %-32s load frame %6.2f ms, first in view %6.2f ms, ordinary %6.2f ms, "
-                    "%zu rasterised; update+physics %.3f ms (%zu objects)\n",
-                    s.c_str(), f.loadFrame, f.firstInView, f.ordinary, f.rasters, f.update, rt::World::ObjectCount());
+        std::printf("scene        %-32s load frame %6.2f ms, held %d frames (worst %.2f ms), first in view %6.2f ms "
+                    "(%zu rasterised), ordinary %6.2f ms, %zu synthesised; update+physics %.3f ms (%zu objects); "
+                    "memory %.0f MB, at most %.0f MB so far\n",
+                    s.c_str(), f.loadFrame, f.heldFrames, f.worstHeld, f.firstInView, f.rasters, f.ordinary,
+                    f.syntheses, f.update, rt::World::ObjectCount(), NowMb(), PeakMb());
+        everyScene += "scene " + s + "\n" + f.copies;
         if (f.update > busiest) {
             busiest = f.update;
             busiestScene = s;
@@ -269,10 +387,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 120; ++i) Frame();
 
     // Drawing, next to the bare loop making the same copies; update plus physics alone.
-    std::vector<rt::DrawRecord> copies;
-    rt::DrawContext::recording = &copies;
-    rt::Renderer::Draw();
-    rt::DrawContext::recording = nullptr;
+    std::vector<rt::DrawRecord> copies = RecordFrame();
+    // Described now: a texture freed later may be made again at the same address for another picture.
+    const std::string factoryCopies = "scene " + factory + "\n" + DescribeCopies(copies);
     size_t rasters = rt::SpriteCache::RasterCount();
     double engineMs = FrameMs([] { rt::Renderer::Draw(); }, 120);
     double bareMs = FrameMs(
@@ -307,26 +424,21 @@ int main(int argc, char** argv) {
         std::printf("resize       (headless: the image keeps its size)\n");
     }
 
-    // Peak memory: this process, and the bare program drawing the same sprites.
-    char list[] = "/tmp/picture_bench_XXXXXX";
-    int fd = mkstemp(list);
-    if (fd >= 0) {
+    std::printf("sounds       %.1f MB of samples held\n", rt::Audio::HeldBytes() / 1048576.0);
+
+    // Peak memory: this process, and the bare program drawing the same sprites: those of every
+    // scene in turn, and those of the factory alone.
+    const double peak = PeakMb();
+    for (const std::string* list : std::vector<const std::string*>{&everyScene, &factoryCopies}) {
+        char file[] = "/tmp/picture_bench_XXXXXX";
+        int fd = mkstemp(file);
+        if (fd < 0) break;
         close(fd);
-        std::ofstream out(list);
-        for (const rt::DrawRecord& d : copies) {
-            if (!d.vertices.empty()) continue;
-            std::string path;
-            int pw, ph;
-            SDL_Rect part;
-            if (!rt::SpriteCache::Describe(d.texture, path, pw, ph, part)) continue;  // texts
-            out << path << ' ' << pw << ' ' << ph << ' ' << part.x << ' ' << part.y << ' ' << part.w << ' ' << part.h
-                << ' ' << d.cropped << ' ' << d.src.x << ' ' << d.src.y << ' ' << d.src.w << ' ' << d.src.h << ' '
-                << d.dst.x << ' ' << d.dst.y << ' ' << d.dst.w << ' ' << d.dst.h << ' ' << d.angle << ' ' << d.pivot.x
-                << ' ' << d.pivot.y << ' ' << d.flip << ' ' << int(d.color.r) << ' ' << int(d.color.g) << ' '
-                << int(d.color.b) << ' ' << int(d.color.a) << '\n';
+        {
+            std::ofstream out(file);
+            out << *list;
         }
-        out.close();
-        std::string cmd = std::string("\"") + argv[0] + "\" --bare " + list + " --size " + std::to_string(o.w) + "x" +
+        std::string cmd = std::string("\"") + argv[0] + "\" --bare " + file + " --size " + std::to_string(o.w) + "x" +
                           std::to_string(o.h) + (o.window ? " --window" : "");
         double bareFrame = 0, barePeak = 0;
         size_t bareTextures = 0;
@@ -334,11 +446,24 @@ int main(int argc, char** argv) {
             if (std::fscanf(p, "%lf %lf %zu", &bareFrame, &barePeak, &bareTextures) != 3) barePeak = 0;
             pclose(p);
         }
-        std::remove(list);
-        double peak = PeakMb();
-        std::printf("peak memory  game %.1f MB, bare program %.1f MB (ratio %.2f; %zu textures, %.2f ms a frame)\n", peak,
-                    barePeak, barePeak > 0 ? peak / barePeak : 0.0, bareTextures, bareFrame);
+        std::remove(file);
+        std::printf("peak memory  game %.1f MB, bare program (%s) %.1f MB (ratio %.2f; %zu textures, %.2f ms a frame)\n",
+                    peak, list == &everyScene ? "every scene" : "the factory alone", barePeak,
+                    barePeak > 0 ? peak / barePeak : 0.0, bareTextures, bareFrame);
     }
+    // The longest synthesis of one clip: a frame of the loading screen that makes it.
+    double longest = 0;
+    std::string longestClip;
+    rt::Audio::DropUnusedSounds();
+    for (const std::string& clip : rt::Audio::ClipNames()) {
+        double t = ThreadMs();
+        rt::Audio::ClipPcm(clip);
+        if (ThreadMs() - t > longest) {
+            longest = ThreadMs() - t;
+            longestClip = clip;
+        }
+    }
+    std::printf("sounds       longest synthesis of one clip %.1f ms (%s)\n", longest, longestClip.c_str());
     driver.reset();
     return 0;
 }

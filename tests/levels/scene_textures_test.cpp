@@ -3,6 +3,7 @@
 // buttons included: their sizes are kept within the memory budget).
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
 #include "engine/driver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
@@ -69,6 +70,42 @@ TEST(SceneTextures, LoadingScreenRasterisesTheNextScenesPicturesAhead) {
     }
     EXPECT_GT(firstFrame[0], 20u);
     EXPECT_LE(firstFrame[1], 2u);
+}
+
+TEST(SceneTextures, OnTheLargestScreenTheLoadingScreenReadiesTheFactoryWithinTheBudget) {
+    // At 2560 x 1440 the loading screen's own textures and all of the factory's do not fit the
+    // budget together: what is left is made behind the factory's fader once the loading screen's
+    // are gone. The textures never pass the budget, the first frame in view finds its pictures,
+    // and every sound the level plays, through a source or by name, was synthesised ahead.
+    ResetRunState();
+    LoadingScene::prepareHeadless = true;
+    EngineOptions o;
+    o.headless = true;
+    o.screenWidth = 2560;
+    o.screenHeight = 1440;
+    Driver d(o);
+    LoadingScene::LoadScene(SceneCatalogue::NumberOf(FactoryPlay::kScene));
+    d.Step();
+    ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
+    SpriteCache::ResetPeaks();
+    size_t inView = 999;
+    for (int i = 0; i < 600 && inView == 999; ++i) {
+        d.Step();
+        size_t before = SpriteCache::RasterCount();
+        Renderer::Draw();
+        ScreenFader* fader = ScreenFader::instance.get();
+        if (d.SceneName() == FactoryPlay::kScene && fader && fader->a < 1) inView = SpriteCache::RasterCount() - before;
+    }
+    LoadingScene::prepareHeadless = false;
+    EXPECT_LE(inView, 2u);
+    EXPECT_LE(SpriteCache::PeakTexturePixels(), SpriteCache::BudgetPixels(2560, 1440));
+
+    const size_t synthesised = Audio::SynthesisCount();
+    Audio::ClearPlays();
+    FactoryPlay play(d);
+    ASSERT_TRUE(play.PlayToTheNextButton());
+    EXPECT_GT(Audio::Plays().size(), 10u);
+    EXPECT_EQ(Audio::SynthesisCount(), synthesised);
 }
 
 TEST(SceneTextures, FirstSceneIsRasterisedBehindTheFader) {
