@@ -1,5 +1,6 @@
 // The fish bowl's room on a tablet, a 16:9 screen and a tall phone: the shelf and the window are
-// whole inside the view and clear of the corner buttons.
+// whole inside the view and clear of the corner buttons, and the pipe's hose runs off the right
+// edge from anywhere the pipe can be dragged to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +50,10 @@ TEST_P(FishBowlRoom, TheShelfAndTheWindowAreWholeInViewAndClearOfTheCornerButton
         EXPECT_LE(b.max.y, c.y + halfHeight);
         for (const Bounds& button : buttons) EXPECT_FALSE(b.Intersects(button));
     }
+    Minigame2Script* m = FishBowlPlay(d).level();
+    GameObject* pipe = m->waterPipe.get();
+    pipe->SetPosition(Vec3(m->wpMinX, m->wpMinY, 0));
+    EXPECT_GT(pipe->GetComponent<SpriteRenderer>()->WorldBounds().max.x, c.x + halfWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FishBowlRoom, ::testing::ValuesIn(kPlaythroughScreens),
