@@ -103,7 +103,10 @@ TEST(JourneyWholeGame, FromAFreshInstallEveryPlaceInTurnUntilTheWholeTownIsRepai
             ASSERT_TRUE(d.Until([&] { return Repaired(k); }, 4));
             ASSERT_TRUE(WaitForTheFreeMap(d));
             EXPECT_TRUE(Unlocked(k + 1));
-            EXPECT_NEAR(CameraX(), std::clamp(Map()->content[k + 1]->position().x, Map()->minX(), Map()->maxX()), 0.01f);
+            const float nextX = Map()->content[k + 1]->position().x;
+            EXPECT_NEAR(CameraX(), std::clamp(nextX, Map()->minX(), Map()->maxX()), 0.01f);
+            EXPECT_TRUE(Shown("Hint"));  // over the place to play next
+            EXPECT_NEAR(World::FindPath("Hint")->position().x, nextX, 0.01f);
             ASSERT_TRUE(KeysAsTheMapExpects(k + 2, k + 1, 0));
         } else {
             // Back from the last chain for the first time: the camera goes to the last picture,
