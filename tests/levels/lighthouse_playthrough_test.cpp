@@ -67,6 +67,9 @@ TEST_P(LighthousePlaythrough, EveryTaskThenTheNextButtonOpensTheMap) {
     }
     ASSERT_TRUE(d.Until([&] { return l->cheerTextObject->localScale().x == 1; }, 20));
     play.Shot(shot + "6-cracks-filled");
+    auto textShown = [&] { return l->textObject->localScale().x == 1; };
+    ASSERT_TRUE(d.Until(textShown, 20));
+    play.Shot(shot + "7-text-painting");
 
     // Task 4: each crack painted over until neither the patch nor the crack shows.
     ASSERT_TRUE(d.Until([&] { return l->usePaintTool && !l->stop; }, 40));
@@ -79,6 +82,8 @@ TEST_P(LighthousePlaythrough, EveryTaskThenTheNextButtonOpensTheMap) {
     }
     ASSERT_TRUE(d.Until([&] { return l->cheerTextObject->localScale().x == 1; }, 20));
     play.Shot(shot + "8-painted");
+    ASSERT_TRUE(d.Until(textShown, 20));
+    play.Shot(shot + "9-text-parts");
 
     // Task 5: each part onto its outline; the outline then shows the part for good.
     std::vector<ObjectRef> parts = l->itemsToPutOn, outlines = l->itemsArea;
@@ -93,6 +98,9 @@ TEST_P(LighthousePlaythrough, EveryTaskThenTheNextButtonOpensTheMap) {
     }
     ASSERT_TRUE(d.Until([&] { return l->cheerTextObject->localScale().x == 1; }, 20));
     play.Shot(shot + "10-parts-on");
+    ASSERT_TRUE(d.Until(textShown, 20));
+    d.Seconds(6);  // the second text of the lamp
+    play.Shot(shot + "11-text-lamp");
 
     // Task 6: the lamp mended in its popup; the lighthouse shines in the dark.
     ASSERT_TRUE(play.RepairLamp());
@@ -102,7 +110,7 @@ TEST_P(LighthousePlaythrough, EveryTaskThenTheNextButtonOpensTheMap) {
     EXPECT_TRUE(l->darkObject->activeSelf());
 
     ASSERT_TRUE(play.WaitForNextButton());
-    play.Shot(shot + "11-end");
+    play.Shot(shot + "12-end");
     EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
     EXPECT_EQ(l->taskCount, 6);
     // The view shows the mended lighthouse, still shining, when the next button comes.
