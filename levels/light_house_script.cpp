@@ -9,35 +9,13 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/tween/tween.h"
 #include "levels/arrow_hint.h"
+#include "levels/light_house_helpers.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 
 using namespace rt;
 
-namespace {
-
-void SetActive(const ObjectRef& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-GameObject* Child(const GameObject* o, size_t i) { return o && o->childCount() > i ? o->GetChild(i) : nullptr; }
-GameObject* Child(const ObjectRef& o, size_t i) { return Child(o.get(), i); }
-
-void SetChildActive(const ObjectRef& o, size_t i, bool on) {
-    if (GameObject* c = Child(o, i)) c->SetActive(on);
-}
-
-void PlayPS(const ObjectRef& ps, bool on) {
-    if (GameObject* g = ps.get())
-        if (auto* p = g->GetComponent<ParticleSystem>()) on ? p->Play() : p->Stop();
-}
-
-template <class T>
-void EraseAt(std::vector<T>& v, size_t i) {
-    if (i < v.size()) v.erase(v.begin() + static_cast<long>(i));
-}
-
-}  // namespace
+using namespace lighthouse;
 
 LightHouseScript::LightHouseScript() {
     frame.textForm = TextForm::List;
@@ -72,6 +50,32 @@ void LightHouseScript::Bind(FieldBinder& b) {
     b.Field("waterPouringSound", waterPouringSound);
     b.Field("applyCementToolSound", applyCementToolSound);
     b.Field("cementToolSound", cementToolSound);
+    b.Field("paintTool", paintTool);
+    b.Field("paintBucket", paintBucket);
+    b.Field("paintToolMinY", paintToolMinY);
+    b.Field("paintToolMaxY", paintToolMaxY);
+    b.Field("paintToolSound", paintToolSound);
+    b.Field("itemsToPutOn", itemsToPutOn);
+    b.Field("itemsArea", itemsArea);
+    b.Field("lightObject", lightObject);
+    b.Field("lightIndicator", lightIndicator);
+    b.Field("lightRepairPopUp", lightRepairPopUp);
+    b.Field("lightCover", lightCover);
+    b.Field("lightBottom", lightBottom);
+    b.Field("coverIndicator", coverIndicator);
+    b.Field("brokenLight", brokenLight);
+    b.Field("newLight", newLight);
+    b.Field("lightArea", lightArea);
+    b.Field("areaIndicator", areaIndicator);
+    b.Field("transmitter", transmitter);
+    b.Field("wires", wires);
+    b.Field("wirePoints", wirePoints);
+    b.Field("wireIndicator", wireIndicator);
+    b.Field("numberText", numberText);
+    b.Field("maxAmps", maxAmps);
+    b.Field("darkObject", darkObject);
+    b.Method("OpenLightRepair", [this] { OpenLightRepair(); });
+    b.Method("NextPlan", [this] { NextPlan(); });
 }
 
 void LightHouseScript::CheckContent() {
@@ -94,12 +98,18 @@ void LightHouseScript::CheckContent() {
     for (size_t i = 0; i < cementToolMinY.size(); ++i)
         need(cementToolMinY[i] <= cementToolMaxY[i], "cementToolMinY",
              "entry " + std::to_string(i) + " lies above the highest point of its crack");
+    CheckPaintingContent();
+    CheckLampContent();
 }
 
 void LightHouseScript::Start() {
     LevelScript::Start();
     moveTool = useShovel = pourItem = useWaterCan = false;
     useCementTool = applyCement = startTool = doOnce = false;
+    usePaintTool = applyPaint = putItems = tapLight = false;
+    dragCover = removeCover = tapBrokenLights = dragLights = dragWire = false;
+    amps = 0;
+    wiresTemp = wires;
     gameStart = moveCrane = false;
     stop = true;
     a = 0;
@@ -136,6 +146,20 @@ void LightHouseScript::PerformNextTask() {
         SetChildActive(cementBucket, 1, true);
         stop = false;
         useCementTool = true;
+    } else if (taskCount == 3) {
+        SetAnimatorEnabled(paintTool.get(), true);
+        if (GameObject* b = paintTool.get()) toolPosition = b->position();
+        SetChildActive(paintBucket, 1, true);
+        usePaintTool = true;
+        stop = false;
+    } else if (taskCount == 4) {
+        if (!itemsToPutOn.empty()) SetAnimatorEnabled(itemsToPutOn.front().get(), true);
+        putItems = true;
+        stop = false;
+    } else if (taskCount == 5) {
+        SetActive(lightIndicator, true);
+        tapLight = true;
+        stop = false;
     }
 }
 
@@ -152,12 +176,12 @@ void LightHouseScript::PrepareNextTask(int finished) {
         StartRoutine(PopUpIn());
     else if (finished == 1)
         StartRoutine(ToolsIn());
-    else if (finished + 1 >= kTasksPlayed) {
-        // The lighthouse is mended as far as this level goes: its ending comes now.
-        taskCount = numberOfTask;
-        TaskComplete();
-        StartRoutine(NextScene());
-    }
+    else if (finished == 2)
+        StartRoutine(ToPainting());
+    else if (finished == 3)
+        StartRoutine(ToParts());
+    else
+        LevelScript::PrepareNextTask(finished);
 }
 
 Routine LightHouseScript::PopUpIn() {
@@ -213,10 +237,16 @@ void LightHouseScript::LoopSoundRule() {
     float moved = std::hypot(p.x - dragToolPosition.x, p.y - dragToolPosition.y);
     if (moved > kStillDistance) {
         if (!doOnce) {
-            if (tool == cementTool.get()) PlayLoop(cementToolSound);
+            if (tool == paintTool.get()) {
+                ShowBrushTipAnimation(true);
+                PlayLoop(paintToolSound);
+            } else if (tool == cementTool.get()) {
+                PlayLoop(cementToolSound);
+            }
             doOnce = true;
         }
     } else {
+        if (tool == paintTool.get()) ShowBrushTipAnimation(false);
         StopLoop();
         doOnce = false;
     }
@@ -283,7 +313,15 @@ GameObject* LightHouseScript::FindPickable(Vec3 point) {
         if (GameObject* w = waterCan.get(); w && IsInside(w, point)) return w;
     if (useCementTool)
         if (GameObject* t = cementTool.get(); t && IsInside(t, point)) return t;
-    return nullptr;
+    if (usePaintTool)
+        if (GameObject* b = paintTool.get(); b && IsInside(b, point)) return b;
+    return FindLampPickable(point);
+}
+
+void LightHouseScript::OnTouchBegin() {
+    LevelScript::OnTouchBegin();
+    // Taps that start a step rather than pick something up.
+    if (!stop && !selectedItem) LampTap(location);
 }
 
 void LightHouseScript::OnPicked(GameObject* o) {
@@ -304,6 +342,14 @@ void LightHouseScript::OnPicked(GameObject* o) {
         else if (!moveTool)
             ShowCrackHints(true);
         dragToolPosition = o->position();
+    } else if (o == paintTool.get()) {
+        if (!applyPaint)
+            SetChildActive(paintBucket, 1, true);
+        else if (!moveTool)
+            ShowCrackHints(true);
+        dragToolPosition = o->position();
+    } else {
+        OnLampPicked(o);
     }
 }
 
@@ -319,6 +365,8 @@ Vec3 LightHouseScript::ClampDrag(GameObject* o, Vec3 p) {
     locationPoint.z = 0;
     if (o == cementTool.get() && moveTool && index < static_cast<int>(cementToolMinY.size()))
         return Vec3(now.x, std::clamp(p.y, cementToolMinY[index], cementToolMaxY[index]), 0);
+    if (o == paintTool.get() && moveTool && index < static_cast<int>(paintToolMinY.size()))
+        return Vec3(now.x, std::clamp(p.y, paintToolMinY[index], paintToolMaxY[index]), 0);
     return p;
 }
 
@@ -357,10 +405,30 @@ void LightHouseScript::OnDragged(GameObject* o) {
         } else if (a == 0) {
             Rub(o);
         }
+    } else if (o == paintTool.get()) {
+        GameObject* tip = Child(o, 0);
+        if (!applyPaint) {
+            if (Overlaps(paintBucket.get(), tip)) {
+                LetGo();
+                StartRoutine(LoadBrush());
+            }
+        } else if (!moveTool) {
+            for (size_t i = 0; i < crackArea.size(); ++i) {
+                if (Overlaps(crackArea[i].get(), tip)) {
+                    LetGo();
+                    StartRoutine(PutBrushOnCrack(i));
+                    return;
+                }
+            }
+        } else if (a == 0) {
+            Paint(o);
+        }
+    } else {
+        OnLampDragged(o);
     }
 }
 
-void LightHouseScript::OnReturned(GameObject*) {
+void LightHouseScript::OnReturned(GameObject* o) {
     CameraControllerIndependentScript::stop = false;
     if (useCementTool) {
         if (!applyCement)
@@ -368,6 +436,15 @@ void LightHouseScript::OnReturned(GameObject*) {
         else if (!moveTool)
             ShowCrackHints(false);
     }
+    if (usePaintTool) {
+        if (!applyPaint)
+            SetChildActive(paintBucket, 1, true);
+        else if (!moveTool)
+            ShowCrackHints(true);
+    }
+    if (o == paintTool.get()) ShowBrushTipAnimation(false);
+    for (const ObjectRef& hint : areaIndicator) SetActive(hint, false);
+    SetActive(coverIndicator, false);
     PlayPS(waterPS, false);
     // The frame stops the loop channel; the next rub starts the sound again.
     doOnce = false;
