@@ -1,6 +1,7 @@
-// The fish bowl's room on a tablet, a 16:9 screen and a tall phone: the shelf and the window are
-// whole inside the view and clear of the corner buttons, and the pipe's hose runs off the right
-// edge from anywhere the pipe can be dragged to.
+// The minigames' layout on a tablet, a 16:9 screen and a tall phone: the fish bowl's shelf and
+// window are whole inside the view and clear of the corner buttons, and the pipe's hose runs off
+// the right edge from anywhere the pipe can be dragged to; no tyre stack of the battle lies under
+// its joystick or its buttons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui.h"
+#include "engine/physics/physics_2d.h"
+#include "tests/minigames/battle_play.h"
 #include "tests/minigames/fish_bowl_play.h"
 #include "tests/minigames/minigame_env.h"
 
@@ -27,6 +30,7 @@ Bounds WorldRectOf(const GameObject* widget) {
 }
 
 class FishBowlRoom : public ::testing::TestWithParam<ScreenShape> {};
+class BattleArena : public ::testing::TestWithParam<ScreenShape> {};
 
 }  // namespace
 
@@ -55,6 +59,27 @@ TEST_P(FishBowlRoom, TheShelfAndTheWindowAreWholeInViewAndClearOfTheCornerButton
     pipe->SetPosition(Vec3(m->wpMinX, m->wpMinY, 0));
     EXPECT_GT(pipe->GetComponent<SpriteRenderer>()->WorldBounds().max.x, c.x + halfWidth);
 }
+
+TEST_P(BattleArena, NoTyreStackLiesUnderTheJoystickOrTheButtons) {
+    MinigameAssets assets;
+    Driver d{FreshMinigameRun(assets, GetParam().width, GetParam().height)};
+    d.LoadScene(BattlePlay::kScene);
+    d.Step();
+    const Bounds controls[] = {WorldRectOf(d.Find(BattlePlay::kJoystick)), WorldRectOf(d.Find(BattlePlay::kShoot)),
+                               WorldRectOf(d.Find("Canvas/RaceButton")), WorldRectOf(d.Find("Canvas/BackButton"))};
+    int stacks = 0;
+    World::ForEach(
+        [&](GameObject* o) {
+            if (o->name.rfind("TyreStack", 0) != 0) return;
+            ++stacks;
+            for (const Bounds& control : controls) EXPECT_FALSE(ColliderBounds(o).Intersects(control)) << o->Path();
+        },
+        false);
+    EXPECT_EQ(stacks, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BattleArena, ::testing::ValuesIn(kPlaythroughScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Screens, FishBowlRoom, ::testing::ValuesIn(kPlaythroughScreens),
                          [](const auto& info) { return std::string(info.param.name); });
