@@ -55,8 +55,7 @@ void LightHouseScript::CheckLampContent() const {
     need(wirePoints.size() == wires.size(), "wirePoints", "needs one terminal for each of the two wires");
     need(wireIndicator.size() == wires.size(), "wireIndicator", "needs one hint for each of the two wires");
     // The count goes up by one and stops when it equals the maximum.
-    need(maxAmps >= 1 && maxAmps <= 1000 && maxAmps == std::floor(maxAmps), "maxAmps",
-         "must be a whole number from 1 to 1000");
+    need(maxAmps >= 1 && maxAmps == std::floor(maxAmps), "maxAmps", "must be a positive whole number");
 }
 
 void LightHouseScript::SetAnimatorsEnabled(const std::vector<ObjectRef>& list, bool on) {
