@@ -55,8 +55,7 @@ void LightHouseScript::CheckLampContent() const {
     need(wirePoints.size() == wires.size(), "wirePoints", "needs one terminal for each of the two wires");
     need(wireIndicator.size() == wires.size(), "wireIndicator", "needs one hint for each of the two wires");
     // The count goes up by one and stops when it equals the maximum.
-    need(maxAmps >= 1 && maxAmps <= 1000 && maxAmps == std::floor(maxAmps), "maxAmps",
-         "must be a whole number from 1 to 1000");
+    need(maxAmps >= 1 && maxAmps == std::floor(maxAmps), "maxAmps", "must be a positive whole number");
 }
 
 void LightHouseScript::SetAnimatorsEnabled(const std::vector<ObjectRef>& list, bool on) {
@@ -259,10 +258,11 @@ Routine LightHouseScript::FitLight(size_t socket) {
         stop = false;
         co_return;
     }
-    // Every socket has its light: the transmitter comes up with its wires.
-    if (GameObject* tr = transmitter.get()) co_await Tween::Move(tr, Vec3(tr->position().x, -2.35f, 0), t);
-    if (GameObject* w0 = wires[0].get()) Tween::Move(w0, Vec3(w0->position().x, -8, 0), t);
-    if (GameObject* w1 = wires[1].get()) co_await Tween::Move(w1, Vec3(w1->position().x, -8, 0), t);
+    // Every socket has its light: the transmitter comes up with its wires, to their places in the
+    // popup wherever the popup stands.
+    if (GameObject* tr = transmitter.get()) co_await Tween::MoveLocal(tr, Vec3(tr->localPosition().x, -2.35f, 0), t);
+    if (GameObject* w0 = wires[0].get()) Tween::MoveLocal(w0, Vec3(w0->localPosition().x, -8, 0), t);
+    if (GameObject* w1 = wires[1].get()) co_await Tween::MoveLocal(w1, Vec3(w1->localPosition().x, -8, 0), t);
     SetAnimatorsEnabled(wires, true);
     dragLights = false;
     dragWire = true;

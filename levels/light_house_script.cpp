@@ -185,10 +185,16 @@ void LightHouseScript::PrepareNextTask(int finished) {
 }
 
 Routine LightHouseScript::PopUpIn() {
-    // The popup and the wall are in the middle of the scene; the view stays on them from now on.
+    // The popup and the wall are in the middle of the scene; the view centres on the popup and
+    // stays there from now on. It stands higher than the crane's view, so the whole lighthouse
+    // shows below the task texts.
     EnableCameraController(false);
     GameObject* cam = gameObject();
-    co_await Tween::Move(cam, Vec3(0, 0, -10), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
+    float viewY = cementMakingPopUp ? cementMakingPopUp->position().y : cam->position().y;
+    // The crane, parked above the view, rises with it so its hook stays out of sight.
+    if (GameObject* c = crane.get())
+        Tween::Move(c, c->position() + Vec3(0, viewY - cam->position().y, 0), GameManager::gameSpeed);
+    co_await Tween::Move(cam, Vec3(0, viewY, -10), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
     SetActive(cementMakingPopUp, true);
     if (GameObject* s = shovel.get()) {
         Vec3 p = s->localPosition();

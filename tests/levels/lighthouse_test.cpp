@@ -7,7 +7,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/fx/animator.h"
+#include "engine/render/camera.h"
 #include "engine/render/text_label.h"
+#include "shell/camera_controller_independent_script.h"
 #include "shell/sound_manager.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
@@ -244,6 +246,19 @@ TEST_F(LighthouseTest, EveryThingToTouchIsAtLeast140CanvasUnitsEachWay) {
         Vec2 size = ColliderBounds(o.get()).Size();
         EXPECT_GE(size.x, 1.4f);
         EXPECT_GE(size.y, 1.4f);
+    }
+}
+
+TEST_F(LighthouseTest, WhatWaitsForALaterTaskIsOutOfViewWhereverTheCraneTakesTheView) {
+    auto* cc = World::FindPath("Main Camera")->GetComponent<CameraControllerIndependentScript>();
+    float half = World::FindPath("Main Camera")->GetComponent<Camera>()->HalfWidth();
+    float left = cc->minimum_CameraX - half, right = cc->maximum_CameraX + half;
+    std::vector<ObjectRef> waiting = {level->cementBucket, level->cementTool, level->paintBucket, level->paintTool};
+    waiting.insert(waiting.end(), level->itemsToPutOn.begin(), level->itemsToPutOn.end());
+    for (const ObjectRef& o : waiting) {
+        Bounds b = LevelScript::SpriteBounds(o.get());
+        ASSERT_TRUE(b.valid) << o->name;
+        EXPECT_TRUE(b.max.x < left || b.min.x > right) << o->name << " shows while the crane works";
     }
 }
 
