@@ -88,20 +88,6 @@ Routine LightHouseScript::LoadBrush() {
     stop = false;
 }
 
-Routine LightHouseScript::PutBrushOnCrack(size_t i) {
-    ShowCrackHints(false);
-    GameObject* c = crackArea[i].get();
-    GameObject* brush = paintTool.get();
-    if (!c || !brush || i >= paintToolMaxY.size()) co_return;
-    co_await Tween::Move(brush, Vec3(c->position().x, paintToolMaxY[i], 0), GameManager::gameSpeed);
-    SetAnimatorEnabled(paintTool.get(), true);
-    moveTool = true;
-    if (i < cementIndicator.size()) SetActive(cementIndicator[i], true);
-    index = static_cast<int>(i);
-    if (GameObject* b2 = paintTool.get()) dragToolPosition = b2->position();
-    stop = false;
-}
-
 void LightHouseScript::Paint(GameObject* brush) {
     startTool = true;
     GameObject* crack = index < static_cast<int>(crackArea.size()) ? crackArea[index].get() : nullptr;

@@ -393,41 +393,28 @@ void LightHouseScript::OnDragged(GameObject* o) {
             LetGo();
             StartRoutine(PourWater());
         }
-    } else if (o == cementTool.get()) {
-        GameObject* blade = Child(o, 1);
-        if (!applyCement) {
-            if (Overlaps(cementBucket.get(), blade)) {
+    } else if (o == cementTool.get() || o == paintTool.get()) {
+        // The cement tool and the brush: dipped in their bucket, put on a crack, then rubbed.
+        const bool brush = o == paintTool.get();
+        GameObject* end = Child(o, brush ? 0 : 1);  // the brush's tip, the tool's blade
+        if (!(brush ? applyPaint : applyCement)) {
+            if (Overlaps(brush ? paintBucket.get() : cementBucket.get(), end)) {
                 LetGo();
-                StartRoutine(LoadTool());
+                StartRoutine(brush ? LoadBrush() : LoadTool());
             }
         } else if (!moveTool) {
             for (size_t i = 0; i < crackArea.size(); ++i) {
-                if (Overlaps(crackArea[i].get(), blade)) {
+                if (Overlaps(crackArea[i].get(), end)) {
                     LetGo();
-                    StartRoutine(PutToolOnCrack(i));
+                    StartRoutine(PutOnCrack(i, brush));
                     return;
                 }
             }
         } else if (a == 0) {
-            Rub(o);
-        }
-    } else if (o == paintTool.get()) {
-        GameObject* tip = Child(o, 0);
-        if (!applyPaint) {
-            if (Overlaps(paintBucket.get(), tip)) {
-                LetGo();
-                StartRoutine(LoadBrush());
-            }
-        } else if (!moveTool) {
-            for (size_t i = 0; i < crackArea.size(); ++i) {
-                if (Overlaps(crackArea[i].get(), tip)) {
-                    LetGo();
-                    StartRoutine(PutBrushOnCrack(i));
-                    return;
-                }
-            }
-        } else if (a == 0) {
-            Paint(o);
+            if (brush)
+                Paint(o);
+            else
+                Rub(o);
         }
     } else {
         OnLampDragged(o);
@@ -611,17 +598,20 @@ Routine LightHouseScript::LoadTool() {
     stop = false;
 }
 
-Routine LightHouseScript::PutToolOnCrack(size_t i) {
+// The loaded cement tool or brush goes onto crack i, at the top of its range there, ready to rub.
+Routine LightHouseScript::PutOnCrack(size_t i, bool brush) {
     ShowCrackHints(false);
+    rt::ObjectRef& toolRef = brush ? paintTool : cementTool;
+    const std::vector<float>& maxY = brush ? paintToolMaxY : cementToolMaxY;
     GameObject* c = crackArea[i].get();
-    GameObject* tool = cementTool.get();
-    if (!c || !tool || i >= cementToolMaxY.size()) co_return;
-    co_await Tween::Move(tool, Vec3(c->position().x, cementToolMaxY[i], 0), GameManager::gameSpeed);
-    SetAnimatorEnabled(cementTool.get(), true);
+    GameObject* tool = toolRef.get();
+    if (!c || !tool || i >= maxY.size()) co_return;
+    co_await Tween::Move(tool, Vec3(c->position().x, maxY[i], 0), GameManager::gameSpeed);
+    SetAnimatorEnabled(toolRef.get(), true);
     moveTool = true;
     if (i < cementIndicator.size()) SetActive(cementIndicator[i], true);
     index = static_cast<int>(i);
-    if (GameObject* t2 = cementTool.get()) dragToolPosition = t2->position();
+    if (GameObject* t2 = toolRef.get()) dragToolPosition = t2->position();
     stop = false;
 }
 

@@ -107,14 +107,13 @@ private:
     rt::Routine PourItemInMixer();
     rt::Routine PourWater();
     rt::Routine LoadTool();
-    rt::Routine PutToolOnCrack(size_t i);
+    rt::Routine PutOnCrack(size_t i, bool brush);
     rt::Routine CrackFilled();
     // Painting (light_house_painting.cpp).
     void CheckPaintingContent() const;
     rt::Routine ToPainting();
     rt::Routine ToParts();
     rt::Routine LoadBrush();
-    rt::Routine PutBrushOnCrack(size_t i);
     void Paint(rt::GameObject* brush);
     rt::Routine CrackPainted();
     void ShowBrushTipAnimation(bool on);

@@ -7,7 +7,12 @@
 #include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/physics/physics_2d.h"
 #include "engine/scene/world.h"
+#include "engine/render/text_render.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/widget.h"
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
 #include "tests/levels/lighthouse_play.h"
@@ -101,6 +106,27 @@ TEST_P(LighthousePlaythrough, EveryTaskThenTheNextButtonOpensTheMap) {
     ASSERT_TRUE(d.Until(textShown, 20));
     d.Seconds(6);  // the second text of the lamp
     play.Shot(shot + "11-text-lamp");
+    {
+        // The lamp the texts speak of, and the whole mended top, show below the texts' plate.
+        GameObject* label = l->textObject.get();
+        Text* t = label->GetComponent<Text>();
+        WidgetPlacement box;
+        ASSERT_TRUE(UI::Layout(label, box));
+        TextStyle style;
+        style.pixelSize = t->fontSize * box.canvasScale;
+        style.outlinePixels = t->outlineWidth * box.canvasScale;
+        style.wrapPixels = box.ScreenSize().x - 2 * style.outlinePixels;
+        style.balance = t->balanceLines;
+        Camera* view = cam->GetComponent<Camera>();
+        for (const std::string& text : l->textToShowForTask[5]) {
+            float plateBottom = box.ScreenCenter().y + TextRender::Measure(text, style).y / 2 +
+                                (0.4f * t->platePadding + 5) * box.canvasScale;
+            for (GameObject* o : {l->lightObject.get(), outlines.front().get()}) {
+                float top = view->WorldToScreenPoint(Vec3(0, ColliderBounds(o).max.y, 0)).y;
+                EXPECT_GT(top, plateBottom) << o->name << " under \"" << text << "\"";
+            }
+        }
+    }
 
     // Task 6: the lamp mended in its popup; the lighthouse shines in the dark.
     ASSERT_TRUE(play.RepairLamp());

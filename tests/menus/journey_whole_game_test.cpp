@@ -107,6 +107,8 @@ TEST(JourneyWholeGame, FromAFreshInstallEveryPlaceInTurnUntilTheWholeTownIsRepai
             EXPECT_NEAR(CameraX(), std::clamp(nextX, Map()->minX(), Map()->maxX()), 0.01f);
             EXPECT_TRUE(Shown("Hint"));  // over the place to play next
             EXPECT_NEAR(World::FindPath("Hint")->position().x, nextX, 0.01f);
+            EXPECT_TRUE(Shown("Canvas/Title/Text"));  // the ribbon still asks for a place
+            EXPECT_FALSE(Shown("Canvas/Title/FinishedText"));
             ASSERT_TRUE(KeysAsTheMapExpects(k + 2, k + 1, 0));
         } else {
             // Back from the last chain for the first time: the camera goes to the last picture,
@@ -118,6 +120,8 @@ TEST(JourneyWholeGame, FromAFreshInstallEveryPlaceInTurnUntilTheWholeTownIsRepai
             ASSERT_TRUE(WaitForTheFreeMap(d));
             EXPECT_FALSE(unlockEffect && unlockEffect->isPlaying());
             EXPECT_FALSE(Shown("Hint"));
+            EXPECT_TRUE(Shown("Canvas/Title/FinishedText"));  // the ribbon praises the whole town
+            EXPECT_FALSE(Shown("Canvas/Title/Text"));
             ASSERT_TRUE(KeysAsTheMapExpects(count, count, 1));
         }
         for (int j = 0; j < count; ++j) {
@@ -139,6 +143,7 @@ TEST(JourneyWholeGame, FromAFreshInstallEveryPlaceInTurnUntilTheWholeTownIsRepai
         EXPECT_NEAR(CameraX(), Map()->minX(), 0.01f);
         for (int j = 0; j < count; ++j) EXPECT_TRUE(Repaired(j)) << "place " << j;
         EXPECT_FALSE(Shown("Hint"));
+        EXPECT_TRUE(Shown("Canvas/Title/FinishedText"));
         ASSERT_TRUE(KeysAsTheMapExpects(count, k + 1, 1));
         again.Print(places[k].item + " again");
     }
