@@ -183,10 +183,7 @@ int CheckContent() {
     };
     for (const char* folder : {"scenes", "prefabs"}) checkFolder(folder, &rt::SceneLoader::CheckFile);
     for (auto& [folder, check] : rt::SceneLoader::FolderCheckers()) checkFolder(folder, check);
-    // Scene numbers of scenes not built yet: reported, not counted as faults.
-    const std::vector<std::string>& warnings = rt::SceneLoader::CheckWarnings();
-    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
-    std::printf("content check: %d files, %d faults, %zu warnings\n", files, faults, warnings.size());
+    std::printf("content check: %d files, %d faults\n", files, faults);
     return faults == 0 ? 0 : 1;
 }
 

@@ -9,35 +9,13 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/tween/tween.h"
 #include "levels/arrow_hint.h"
+#include "levels/light_house_helpers.h"
 #include "shell/camera_controller_independent_script.h"
 #include "shell/game_manager.h"
 
 using namespace rt;
 
-namespace {
-
-void SetActive(const ObjectRef& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-GameObject* Child(const GameObject* o, size_t i) { return o && o->childCount() > i ? o->GetChild(i) : nullptr; }
-GameObject* Child(const ObjectRef& o, size_t i) { return Child(o.get(), i); }
-
-void SetChildActive(const ObjectRef& o, size_t i, bool on) {
-    if (GameObject* c = Child(o, i)) c->SetActive(on);
-}
-
-void PlayPS(const ObjectRef& ps, bool on) {
-    if (GameObject* g = ps.get())
-        if (auto* p = g->GetComponent<ParticleSystem>()) on ? p->Play() : p->Stop();
-}
-
-template <class T>
-void EraseAt(std::vector<T>& v, size_t i) {
-    if (i < v.size()) v.erase(v.begin() + static_cast<long>(i));
-}
-
-}  // namespace
+using namespace lighthouse;
 
 LightHouseScript::LightHouseScript() {
     frame.textForm = TextForm::List;
@@ -72,6 +50,32 @@ void LightHouseScript::Bind(FieldBinder& b) {
     b.Field("waterPouringSound", waterPouringSound);
     b.Field("applyCementToolSound", applyCementToolSound);
     b.Field("cementToolSound", cementToolSound);
+    b.Field("paintTool", paintTool);
+    b.Field("paintBucket", paintBucket);
+    b.Field("paintToolMinY", paintToolMinY);
+    b.Field("paintToolMaxY", paintToolMaxY);
+    b.Field("paintToolSound", paintToolSound);
+    b.Field("itemsToPutOn", itemsToPutOn);
+    b.Field("itemsArea", itemsArea);
+    b.Field("lightObject", lightObject);
+    b.Field("lightIndicator", lightIndicator);
+    b.Field("lightRepairPopUp", lightRepairPopUp);
+    b.Field("lightCover", lightCover);
+    b.Field("lightBottom", lightBottom);
+    b.Field("coverIndicator", coverIndicator);
+    b.Field("brokenLight", brokenLight);
+    b.Field("newLight", newLight);
+    b.Field("lightArea", lightArea);
+    b.Field("areaIndicator", areaIndicator);
+    b.Field("transmitter", transmitter);
+    b.Field("wires", wires);
+    b.Field("wirePoints", wirePoints);
+    b.Field("wireIndicator", wireIndicator);
+    b.Field("numberText", numberText);
+    b.Field("maxAmps", maxAmps);
+    b.Field("darkObject", darkObject);
+    b.Method("OpenLightRepair", [this] { OpenLightRepair(); });
+    b.Method("NextPlan", [this] { NextPlan(); });
 }
 
 void LightHouseScript::CheckContent() {
@@ -94,12 +98,18 @@ void LightHouseScript::CheckContent() {
     for (size_t i = 0; i < cementToolMinY.size(); ++i)
         need(cementToolMinY[i] <= cementToolMaxY[i], "cementToolMinY",
              "entry " + std::to_string(i) + " lies above the highest point of its crack");
+    CheckPaintingContent();
+    CheckLampContent();
 }
 
 void LightHouseScript::Start() {
     LevelScript::Start();
     moveTool = useShovel = pourItem = useWaterCan = false;
     useCementTool = applyCement = startTool = doOnce = false;
+    usePaintTool = applyPaint = putItems = tapLight = false;
+    dragCover = removeCover = tapBrokenLights = dragLights = dragWire = false;
+    amps = 0;
+    wiresTemp = wires;
     gameStart = moveCrane = false;
     stop = true;
     a = 0;
@@ -136,6 +146,20 @@ void LightHouseScript::PerformNextTask() {
         SetChildActive(cementBucket, 1, true);
         stop = false;
         useCementTool = true;
+    } else if (taskCount == 3) {
+        SetAnimatorEnabled(paintTool.get(), true);
+        if (GameObject* b = paintTool.get()) toolPosition = b->position();
+        SetChildActive(paintBucket, 1, true);
+        usePaintTool = true;
+        stop = false;
+    } else if (taskCount == 4) {
+        if (!itemsToPutOn.empty()) SetAnimatorEnabled(itemsToPutOn.front().get(), true);
+        putItems = true;
+        stop = false;
+    } else if (taskCount == 5) {
+        SetActive(lightIndicator, true);
+        tapLight = true;
+        stop = false;
     }
 }
 
@@ -152,19 +176,25 @@ void LightHouseScript::PrepareNextTask(int finished) {
         StartRoutine(PopUpIn());
     else if (finished == 1)
         StartRoutine(ToolsIn());
-    else if (finished + 1 >= kTasksPlayed) {
-        // The lighthouse is mended as far as this level goes: its ending comes now.
-        taskCount = numberOfTask;
-        TaskComplete();
-        StartRoutine(NextScene());
-    }
+    else if (finished == 2)
+        StartRoutine(ToPainting());
+    else if (finished == 3)
+        StartRoutine(ToParts());
+    else
+        LevelScript::PrepareNextTask(finished);
 }
 
 Routine LightHouseScript::PopUpIn() {
-    // The popup and the wall are in the middle of the scene; the view stays on them from now on.
+    // The popup and the wall are in the middle of the scene; the view centres on the popup and
+    // stays there from now on. It stands higher than the crane's view, so the whole lighthouse
+    // shows below the task texts.
     EnableCameraController(false);
     GameObject* cam = gameObject();
-    co_await Tween::Move(cam, Vec3(0, 0, -10), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
+    float viewY = cementMakingPopUp ? cementMakingPopUp->position().y : cam->position().y;
+    // The crane, parked above the view, rises with it so its hook stays out of sight.
+    if (GameObject* c = crane.get())
+        Tween::Move(c, c->position() + Vec3(0, viewY - cam->position().y, 0), GameManager::gameSpeed);
+    co_await Tween::Move(cam, Vec3(0, viewY, -10), GameManager::gameSpeed).SetEase(Ease::InOutQuad);
     SetActive(cementMakingPopUp, true);
     if (GameObject* s = shovel.get()) {
         Vec3 p = s->localPosition();
@@ -213,10 +243,16 @@ void LightHouseScript::LoopSoundRule() {
     float moved = std::hypot(p.x - dragToolPosition.x, p.y - dragToolPosition.y);
     if (moved > kStillDistance) {
         if (!doOnce) {
-            if (tool == cementTool.get()) PlayLoop(cementToolSound);
+            if (tool == paintTool.get()) {
+                ShowBrushTipAnimation(true);
+                PlayLoop(paintToolSound);
+            } else if (tool == cementTool.get()) {
+                PlayLoop(cementToolSound);
+            }
             doOnce = true;
         }
     } else {
+        if (tool == paintTool.get()) ShowBrushTipAnimation(false);
         StopLoop();
         doOnce = false;
     }
@@ -283,7 +319,15 @@ GameObject* LightHouseScript::FindPickable(Vec3 point) {
         if (GameObject* w = waterCan.get(); w && IsInside(w, point)) return w;
     if (useCementTool)
         if (GameObject* t = cementTool.get(); t && IsInside(t, point)) return t;
-    return nullptr;
+    if (usePaintTool)
+        if (GameObject* b = paintTool.get(); b && IsInside(b, point)) return b;
+    return FindLampPickable(point);
+}
+
+void LightHouseScript::OnTouchBegin() {
+    LevelScript::OnTouchBegin();
+    // Taps that start a step rather than pick something up.
+    if (!stop && !selectedItem) LampTap(location);
 }
 
 void LightHouseScript::OnPicked(GameObject* o) {
@@ -304,6 +348,14 @@ void LightHouseScript::OnPicked(GameObject* o) {
         else if (!moveTool)
             ShowCrackHints(true);
         dragToolPosition = o->position();
+    } else if (o == paintTool.get()) {
+        if (!applyPaint)
+            SetChildActive(paintBucket, 1, true);
+        else if (!moveTool)
+            ShowCrackHints(true);
+        dragToolPosition = o->position();
+    } else {
+        OnLampPicked(o);
     }
 }
 
@@ -319,6 +371,8 @@ Vec3 LightHouseScript::ClampDrag(GameObject* o, Vec3 p) {
     locationPoint.z = 0;
     if (o == cementTool.get() && moveTool && index < static_cast<int>(cementToolMinY.size()))
         return Vec3(now.x, std::clamp(p.y, cementToolMinY[index], cementToolMaxY[index]), 0);
+    if (o == paintTool.get() && moveTool && index < static_cast<int>(paintToolMinY.size()))
+        return Vec3(now.x, std::clamp(p.y, paintToolMinY[index], paintToolMaxY[index]), 0);
     return p;
 }
 
@@ -339,28 +393,35 @@ void LightHouseScript::OnDragged(GameObject* o) {
             LetGo();
             StartRoutine(PourWater());
         }
-    } else if (o == cementTool.get()) {
-        GameObject* blade = Child(o, 1);
-        if (!applyCement) {
-            if (Overlaps(cementBucket.get(), blade)) {
+    } else if (o == cementTool.get() || o == paintTool.get()) {
+        // The cement tool and the brush: dipped in their bucket, put on a crack, then rubbed.
+        const bool brush = o == paintTool.get();
+        GameObject* end = Child(o, brush ? 0 : 1);  // the brush's tip, the tool's blade
+        if (!(brush ? applyPaint : applyCement)) {
+            if (Overlaps(brush ? paintBucket.get() : cementBucket.get(), end)) {
                 LetGo();
-                StartRoutine(LoadTool());
+                StartRoutine(brush ? LoadBrush() : LoadTool());
             }
         } else if (!moveTool) {
             for (size_t i = 0; i < crackArea.size(); ++i) {
-                if (Overlaps(crackArea[i].get(), blade)) {
+                if (Overlaps(crackArea[i].get(), end)) {
                     LetGo();
-                    StartRoutine(PutToolOnCrack(i));
+                    StartRoutine(PutOnCrack(i, brush));
                     return;
                 }
             }
         } else if (a == 0) {
-            Rub(o);
+            if (brush)
+                Paint(o);
+            else
+                Rub(o);
         }
+    } else {
+        OnLampDragged(o);
     }
 }
 
-void LightHouseScript::OnReturned(GameObject*) {
+void LightHouseScript::OnReturned(GameObject* o) {
     CameraControllerIndependentScript::stop = false;
     if (useCementTool) {
         if (!applyCement)
@@ -368,6 +429,15 @@ void LightHouseScript::OnReturned(GameObject*) {
         else if (!moveTool)
             ShowCrackHints(false);
     }
+    if (usePaintTool) {
+        if (!applyPaint)
+            SetChildActive(paintBucket, 1, true);
+        else if (!moveTool)
+            ShowCrackHints(true);
+    }
+    if (o == paintTool.get()) ShowBrushTipAnimation(false);
+    for (const ObjectRef& hint : areaIndicator) SetActive(hint, false);
+    SetActive(coverIndicator, false);
     PlayPS(waterPS, false);
     // The frame stops the loop channel; the next rub starts the sound again.
     doOnce = false;
@@ -528,17 +598,20 @@ Routine LightHouseScript::LoadTool() {
     stop = false;
 }
 
-Routine LightHouseScript::PutToolOnCrack(size_t i) {
+// The loaded cement tool or brush goes onto crack i, at the top of its range there, ready to rub.
+Routine LightHouseScript::PutOnCrack(size_t i, bool brush) {
     ShowCrackHints(false);
+    rt::ObjectRef& toolRef = brush ? paintTool : cementTool;
+    const std::vector<float>& maxY = brush ? paintToolMaxY : cementToolMaxY;
     GameObject* c = crackArea[i].get();
-    GameObject* tool = cementTool.get();
-    if (!c || !tool || i >= cementToolMaxY.size()) co_return;
-    co_await Tween::Move(tool, Vec3(c->position().x, cementToolMaxY[i], 0), GameManager::gameSpeed);
-    SetAnimatorEnabled(cementTool.get(), true);
+    GameObject* tool = toolRef.get();
+    if (!c || !tool || i >= maxY.size()) co_return;
+    co_await Tween::Move(tool, Vec3(c->position().x, maxY[i], 0), GameManager::gameSpeed);
+    SetAnimatorEnabled(toolRef.get(), true);
     moveTool = true;
     if (i < cementIndicator.size()) SetActive(cementIndicator[i], true);
     index = static_cast<int>(i);
-    if (GameObject* t2 = cementTool.get()) dragToolPosition = t2->position();
+    if (GameObject* t2 = toolRef.get()) dragToolPosition = t2->position();
     stop = false;
 }
 

@@ -2,9 +2,12 @@
 // The lighthouse level: the child steers a crane with the arrow buttons to lift the fallen
 // trees away from the lighthouse, makes cement in a popup (each dry heap scooped with the shovel
 // and poured into the mixer, then water from the watering can), and fills each crack of the
-// wall by loading the cement tool in its bucket and rubbing it up and down on the crack. A cheer
-// follows every task. The painting, the parts and the light come after the cracks; until they
-// are in the scene the level ends when the cracks are filled. Sits on the main camera.
+// wall by loading the cement tool in its bucket and rubbing it up and down on the crack; then
+// paints the filled cracks the same way with a brush dipped in the paint bucket, drags the
+// missing parts onto their outlines, and mends the lamp in a popup (cover off, broken lights
+// out, new lights in, the two wires of the transmitter on their terminals, the current counted
+// up, cover back on) until the lighthouse shines in the dark. A cheer follows every task. Sits
+// on the main camera. Tasks 4 to 6 live in light_house_painting.cpp and light_house_lamp.cpp.
 #include <string>
 #include <vector>
 
@@ -35,9 +38,21 @@ public:
     rt::ObjectRef cementBucket;                  // first child: the cement in it; second: its hint
     std::vector<float> cementToolMinY, cementToolMaxY;
     rt::ClipRef shovelSound, pouringSound, waterPouringSound, applyCementToolSound, cementToolSound;
-
-    // How many tasks this level plays before its ending (the later ones are not in it yet).
-    static constexpr int kTasksPlayed = 3;
+    // Painting: the brush (first child the tip, second the paint on it) and its bucket (first
+    // child the paint in it, second its hint); the brush's range on each crack.
+    rt::ObjectRef paintTool, paintBucket;
+    std::vector<float> paintToolMinY, paintToolMaxY;
+    rt::ClipRef paintToolSound;
+    // The parts and their outlines, aligned.
+    std::vector<rt::ObjectRef> itemsToPutOn, itemsArea;
+    // The lamp: its first and second children show when it works; the popup and what is in it.
+    rt::ObjectRef lightObject, lightIndicator, lightRepairPopUp, lightCover, lightBottom, coverIndicator;
+    std::vector<rt::ObjectRef> brokenLight, newLight, lightArea, areaIndicator;
+    rt::ObjectRef transmitter;
+    std::vector<rt::ObjectRef> wires, wirePoints, wireIndicator;  // first child of each wire: its plug
+    rt::ObjectRef numberText;
+    float maxAmps = 10;
+    rt::ObjectRef darkObject;
     static constexpr float kWorkY = 6;   // the crane's working height
     static constexpr float kLiftY = 12;  // where it takes a tree
     // A rubbing step: the patch's alpha and the shrinking of the cement on the tool.
@@ -45,6 +60,9 @@ public:
     static constexpr float kRubShrink = 0.0045f;
     // The held tool moved since the last frame (loop-sound rule).
     static constexpr float kStillDistance = 0.01f;
+    // A wire rests with its plug this far above its own point.
+    static constexpr float kPlugHeight = 7.25f;
+    static constexpr float kCountStep = 0.1f;  // seconds per unit of current
 
     // State.
     bool moveTool = false, useShovel = false, pourItem = false, useWaterCan = false;
@@ -54,12 +72,19 @@ public:
     int index = 0;
     std::vector<rt::ObjectRef> crackTemp, cementIndicatorTemp;
     std::vector<float> cementToolMinYTemp, cementToolMaxYTemp;
+    bool usePaintTool = false, applyPaint = false, putItems = false, tapLight = false;
+    bool dragCover = false, removeCover = false, tapBrokenLights = false, dragLights = false, dragWire = false;
+    float amps = 0;
+    std::vector<rt::ObjectRef> wiresTemp;
 
     void Bind(rt::FieldBinder& b) override;
     void CheckContent() override;
     void Start() override;
     void LateUpdate() override;
     void PerformNextTask() override;
+    void OnTouchBegin() override;
+    void OpenLightRepair();
+    void NextPlan();
 
 protected:
     void ContinuousWork() override;
@@ -82,8 +107,30 @@ private:
     rt::Routine PourItemInMixer();
     rt::Routine PourWater();
     rt::Routine LoadTool();
-    rt::Routine PutToolOnCrack(size_t i);
+    rt::Routine PutOnCrack(size_t i, bool brush);
     rt::Routine CrackFilled();
+    // Painting (light_house_painting.cpp).
+    void CheckPaintingContent() const;
+    rt::Routine ToPainting();
+    rt::Routine ToParts();
+    rt::Routine LoadBrush();
+    void Paint(rt::GameObject* brush);
+    rt::Routine CrackPainted();
+    void ShowBrushTipAnimation(bool on);
+    // Parts and the lamp (light_house_lamp.cpp).
+    void CheckLampContent() const;
+    rt::GameObject* FindLampPickable(rt::Vec3 point);
+    void OnLampPicked(rt::GameObject* o);
+    bool OnLampDragged(rt::GameObject* o);
+    void LampTap(rt::Vec3 point);
+    rt::Routine PlacePart();
+    rt::Routine CoverOff();
+    rt::Routine TakeOutBrokenLight(size_t i);
+    rt::Routine FitLight(size_t socket);
+    rt::Routine ConnectWire();
+    rt::Routine StartCount();
+    rt::Routine CoverOn();
+    void SetAnimatorsEnabled(const std::vector<rt::ObjectRef>& list, bool on);
     void LoopSoundRule();
     void Rub(rt::GameObject* tool);
     rt::GameObject* Hook() const;

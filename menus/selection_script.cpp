@@ -78,6 +78,8 @@ void SelectionScript::Bind(FieldBinder& b) {
     b.Field("levelUnlockSound", levelUnlockSound);
     b.Field("levelUnlockPS", levelUnlockPS);
     b.Field("levelIndicator", levelIndicator);
+    b.Field("titleText", titleText);
+    b.Field("finishedTitleText", finishedTitleText);
     b.Method("HomeButtonPressed", [this] { HomeButtonPressed(); });
     b.Method("MoreGamesButtonPressed", [this] { MoreGamesButtonPressed(); });
     b.SceneMethod("MinigamePressed", [this](int number) { MinigamePressed(number); });
@@ -168,6 +170,17 @@ void SelectionScript::Start() {
     } else {
         Settings::SetInt(StoredKeys::FirstTime, 1);
         ScrollCamera();
+    }
+    ShowTitle();
+}
+
+void SelectionScript::ShowTitle() {
+    const int count = ItemCount();
+    const bool allDone = count > 0 && StoredLevel(StoredKeys::CurrentLevel) >= count &&
+                         Settings::GetInt(StoredKeys::LastLevelRepaired) == 1;
+    if (GameObject* finished = finishedTitleText.get()) {
+        if (GameObject* title = titleText.get()) title->SetActive(!allDone);
+        finished->SetActive(allDone);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     rt::Ref<rt::ParticleSystem> selectPS, repairCompletePS, levelUnlockPS;
     // A bouncing hint over the place to play next, shown while the map is free (may be empty).
     rt::ObjectRef levelIndicator;
+    // The ribbon's words: what to do, and, once every place is repaired, the praise that takes
+    // their place (either may be empty).
+    rt::ObjectRef titleText, finishedTitleText;
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;
@@ -71,6 +74,7 @@ private:
     rt::Routine ShowReward(bool unlockNext);
     void ShowIndicator();
     void HideIndicator();
+    void ShowTitle();
 
     int sceneNumber = 0;
     float minCameraX = 0, maxCameraX = 0;

@@ -35,6 +35,8 @@ Minigame3Script::Minigame3Script() {
     frame.textForm = TextForm::List;
     frame.cheer = CheerForm::WithEffect;
     frame.afterCheer = AfterCheer::CompleteAndNext;
+    // The start text is the second task's, so it is spoken and checked like every other text.
+    textToShowForTask[1] = {kStartText};
 }
 
 void Minigame3Script::Bind(FieldBinder& b) {
@@ -105,7 +107,10 @@ void Minigame3Script::SetCameraRelatedSettings() {
 // The last task text has gone: the start text comes in and the first tap starts the run.
 void Minigame3Script::PerformNextTask() {
     GameObject* t = textObject.get();
-    SetLabel(t, kStartText);
+    if (!textToShowForTask[1].empty()) {
+        SetLabel(t, textToShowForTask[1].front());
+        SayLabel(t);
+    }
     auto ready = [this] {
         startGame = true;
         SetActive(tapIndicator, true);

@@ -37,8 +37,7 @@ std::function<bool(const std::string&)> SceneLoader::spriteExists;
 namespace {
 
 struct LoaderState {
-    bool checking = false;  // in CheckFile: scenes without a file yet are warned about
-    std::vector<std::string> warnings;
+    bool checking = false;  // in CheckFile: a scene number must also lead to a scene file
     std::string assetRoot = RT_ASSET_DIR;
     std::map<std::string, std::string> sceneFiles;  // scene name -> file
     bool indexed = false;
@@ -268,19 +267,18 @@ private:
         }
         Fail(n, "expected a colour, found " + TypeOf(j));
     }
-    // A scene number must name a scene of the catalogue; one whose scene has no file yet is
-    // reported by the content check.
+    // A scene number must name a scene of the catalogue. The content check also wants the
+    // scene's file: a number leading to no scene would end the child's game on the loading screen.
     int SceneOf(const json& j, const char* n) const {
         int number = Integer(j, n);
         const auto& catalogue = SceneLoader::SceneCatalogue();
         if (!catalogue) return number;
         std::string scene = catalogue(number);
         if (scene.empty()) Fail(n, "scene number " + std::to_string(number) + " is not in the scene catalogue");
-        if (L().checking && SceneLoader::FileForScene(scene).empty())
-            L().warnings.push_back(ContentError(site_.file, site_.objectPath, n,
-                                                "scene number " + std::to_string(number) + " ('" + scene +
-                                                    "') has no scene file yet")
-                                       .what());
+        if (L().checking) {
+            std::string problem = SceneLoader::SceneFileProblem(scene);
+            if (!problem.empty()) Fail(n, "scene number " + std::to_string(number) + " ('" + scene + "') " + problem);
+        }
         return number;
     }
     ObjectRef RefOf(const json& j, const char* n, const char* type, HasComponentFn has) const {
@@ -377,6 +375,7 @@ constexpr const char* kRootKey = "__root";
 constexpr int kMaxPrefabDepth = 8;
 constexpr int64_t kMaxRepeat = 1000;  // copies of one repeated object
 constexpr size_t kMaxObjects = 100000;  // objects of one file, prefabs and copies included
+constexpr int kMaxCatalogue = 1000;  // scene numbers the content check walks through
 
 // Objects expanded for the file being built, so that copies of copies and prefabs placing
 // prefabs cannot grow without bound.
@@ -997,7 +996,25 @@ std::vector<ContentError> SceneLoader::CheckManifest() {
     for (const std::string& file : ByteSource::ListFiles(AssetPath("scenes"), ".json"))
         if (!listed.count(file))
             faults.emplace_back(manifest, "", "scenes", "the scene file '" + file + "' is not listed");
+    // Every scene of the game's catalogue is one the game can open (the scripts' own scene
+    // numbers, like a minigame's way back, lead there).
+    if (const auto& catalogue = SceneCatalogue()) {
+        for (int number = 0; number < kMaxCatalogue; ++number) {
+            std::string scene = catalogue(number);
+            if (scene.empty()) break;
+            if (!scenes.count(scene))
+                faults.emplace_back(manifest, scene, "scenes",
+                                    "scene number " + std::to_string(number) + " of the scene catalogue has no scene file");
+        }
+    }
     return faults;
+}
+
+std::string SceneLoader::SceneFileProblem(const std::string& sceneName) {
+    std::string file = FileForScene(sceneName);
+    if (file.empty()) return "has no scene file";
+    if (!ByteSource::Exists(file)) return "has no scene file: '" + file + "' does not exist";
+    return "";
 }
 
 std::string SceneLoader::FileForScene(const std::string& sceneName) {
@@ -1030,7 +1047,6 @@ std::function<std::string(int)>& SceneLoader::SceneCatalogue() {
     return catalogue;
 }
 
-std::vector<std::string>& SceneLoader::CheckWarnings() { return L().warnings; }
 
 bool SceneLoader::Preview(const std::string& sceneName,
                           const std::function<void(const std::vector<GameObject*>&)>& look) {

@@ -67,9 +67,8 @@ public:
     // The game's scene catalogue, for the scene numbers in content: the name of a scene number,
     // "" for a number outside the catalogue. Unset: every number is accepted.
     static std::function<std::string(int)>& SceneCatalogue();
-    // Faults that are not faults yet, found by CheckFile: a scene number of the catalogue whose
-    // scene has no file yet. Each names the file, the object and the field.
-    static std::vector<std::string>& CheckWarnings();
+    // Why the scene cannot be opened for want of its file ("" when its file is there).
+    static std::string SceneFileProblem(const std::string& sceneName);
 
     // Asset checks that the audio and render modules provide; unset means "accept".
     static std::function<bool(const std::string&)> clipExists;

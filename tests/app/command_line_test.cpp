@@ -223,19 +223,28 @@ TEST(CommandLine, FilesThatCannotBeReadGiveTheUsualMessageAtStartAndInTheCheck) 
     fs::remove_all(root);
 }
 
+// The manifest lists every scene file, and every scene number leads to one: the catalogue's
+// scenes and the numbers in content (here a next button to the house demolition, unlisted).
 TEST(CommandLine, TheCheckKeepsTheSceneManifestHonest) {
     fs::path root = AssetsWith("manifest",
                                {{"scenes/a.json", R"({"scene": "A", "objects": []})"},
                                 {"scenes/b.json", R"({"scene": "B", "objects": []})"},
-                                {"scenes/e.json", R"({"scene": "E", "objects": []})"}},
-                               R"({"scenes": {"A": "scenes/a.json", "C": "scenes/b.json", "D": "scenes/d.json"}})");
+                                {"scenes/e.json", R"({"scene": "E", "objects": []})"},
+                                {"scenes/next.json", R"({"scene": "Next", "objects": [{"name": "NextButton",
+                                    "components": [{"type": "GoToNextSceneScript", "sceneNumber": 7}]}]})"}},
+                               R"({"scenes": {"A": "scenes/a.json", "C": "scenes/b.json", "D": "scenes/d.json",
+                                  "Next": "scenes/next.json"}})");
     RunResult r = Exec("--check-content --assets " + root.string());
     EXPECT_EQ(r.code, 1);
     const std::string manifest = (root / "manifest.json").string();
     for (const std::string& line : {manifest + ": object 'C': field 'scenes': 'scenes/b.json' does not hold the scene 'C'",
                                     manifest + ": object 'D': field 'scenes': 'scenes/d.json': no such file",
                                     manifest + ": field 'scenes': the scene file '" + (root / "scenes/e.json").string() +
-                                        "' is not listed"})
+                                        "' is not listed",
+                                    manifest + ": object '8. House Demolition Scene': field 'scenes': scene number 7 of "
+                                               "the scene catalogue has no scene file",
+                                    (root / "scenes/next.json").string() + ": object 'NextButton': field 'sceneNumber': "
+                                        "scene number 7 ('8. House Demolition Scene') has no scene file"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
     EXPECT_EQ(r.output.find("'scenes/a.json'"), std::string::npos) << r.output;
     fs::remove_all(root);

@@ -16,10 +16,16 @@ struct BadContent {
     const char* field;
 };
 
-// A level that loads: one tree, one heap with its load, height and stream, one crack.
+// A level that loads: one tree, one heap with its load, height and stream, one crack with its
+// ranges, one part and its outline, the lamp with one broken light, one socket and its new
+// light, and two wires with their terminals. T has two children.
 constexpr const char* kGood = R"("numberOfTask": 6, "fallenTrees": ["A"], "itemsToPut": ["A"],
   "itemsOnShovel": ["S"], "maxHeightOfItems": [0.5], "itemsPS": ["B"], "crackArea": ["A"],
-  "cementIndicator": ["B"], "cementToolMinY": [0], "cementToolMaxY": [1])";
+  "cementIndicator": ["B"], "cementToolMinY": [0], "cementToolMaxY": [1],
+  "paintTool": "T", "paintBucket": "T", "paintToolMinY": [0], "paintToolMaxY": [1],
+  "itemsToPutOn": ["A"], "itemsArea": ["B"], "lightObject": "A", "lightCover": "A", "lightBottom": "B",
+  "brokenLight": ["A"], "lightArea": ["A"], "areaIndicator": ["B"], "newLight": ["A"],
+  "wires": ["T", "T"], "wirePoints": ["A", "B"], "wireIndicator": ["A", "B"], "maxAmps": 10)";
 
 const BadContent kCases[] = {
     {"Good", "", ""},
@@ -34,6 +40,25 @@ const BadContent kCases[] = {
      "cementIndicator"},
     {"CracksWithoutARangeEach", R"("cementToolMaxY": [1, 2])", "cementToolMaxY"},
     {"ARangeUpsideDown", R"("cementToolMinY": [2])", "cementToolMinY"},
+    {"ABrushWithoutItsTip", R"("paintTool": "A")", "paintTool"},
+    {"NoPaintBucket", R"("paintBucket": null)", "paintBucket"},
+    {"CracksWithoutAPaintRangeEach", R"("paintToolMaxY": [1, 2])", "paintToolMaxY"},
+    {"APaintRangeUpsideDown", R"("paintToolMinY": [2])", "paintToolMinY"},
+    {"NoPart", R"("itemsToPutOn": [], "itemsArea": [])", "itemsToPutOn"},
+    {"PartsWithoutAnOutlineEach", R"("itemsToPutOn": ["A", "B"])", "itemsArea"},
+    {"NoLamp", R"("lightObject": null)", "lightObject"},
+    {"NoCover", R"("lightCover": null)", "lightCover"},
+    {"NoBrokenLight", R"("brokenLight": [])", "brokenLight"},
+    {"SocketsWithoutAHintEach", R"("lightArea": ["A", "B"], "newLight": ["A", "B"])", "areaIndicator"},
+    {"SocketsWithoutANewLightEach", R"("newLight": ["A", "B"])", "newLight"},
+    {"OneWire", R"("wires": ["T"], "wirePoints": ["A"], "wireIndicator": ["A"])", "wires"},
+    {"AWireWithoutItsPlug", R"("wires": ["T", "A"])", "wires"},
+    {"WiresWithoutATerminalEach", R"("wirePoints": ["A"])", "wirePoints"},
+    {"WiresWithoutAHintEach", R"("wireIndicator": ["A", "B", "A"])", "wireIndicator"},
+    // The count stops only when it equals its maximum.
+    {"NoCurrentToCount", R"("maxAmps": 0)", "maxAmps"},
+    {"ANegativeCurrent", R"("maxAmps": -3)", "maxAmps"},
+    {"ACurrentTheCountSkips", R"("maxAmps": 2.5)", "maxAmps"},
 };
 
 class LighthouseContent : public ::testing::TestWithParam<BadContent> {};
@@ -49,6 +74,7 @@ TEST_P(LighthouseContent, IsRefusedWithTheFieldNamed) {
    {"type": "LightHouseScript", )" << kGood << (*c.fields ? ", " : "") << c.fields << R"(}]},
   {"name": "A", "components": [{"type": "BoxCollider2D", "size": [1, 1]}]},
   {"name": "B"},
+  {"name": "T", "children": [{"name": "C1"}, {"name": "C2"}]},
   {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "lighthouse/load-sand.svg"}]}]})";
     try {
         SceneLoader::LoadFile(file.string());

@@ -14,19 +14,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "menus/selection_script.h"
-#include "tests/levels/house_construction_play.h"
-#include "tests/levels/house_decoration_play.h"
-#include "tests/levels/house_demolition_play.h"
-#include "tests/levels/rubble_play.h"
-#include "tests/levels/swimming_pool_play.h"
-#include "tests/menus/map_journey.h"
+#include "tests/menus/map_chains.h"
 #include "tests/support/fresh_run.h"
 
 using namespace rt;
 
-namespace {
-constexpr const char* kMap = "2. Selection Scene";
-}  // namespace
 using namespace journey;
 
 TEST(JourneyHouse, FromTheMapThroughTheFiveHouseLevelsAndBackToTheRepairedHouse) {
@@ -36,41 +28,11 @@ TEST(JourneyHouse, FromTheMapThroughTheFiveHouseLevelsAndBackToTheRepairedHouse)
     Settings::SetInts({{"FirstTime", 1}, {"CurrentLevel", 3}, {"LevelPlayed", 2}});
 
     d.LoadScene(kMap);
-    ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 10));
-    GameObject* house = World::FindPath("Map/House");
-    ASSERT_TRUE(house->GetComponent<Collider2D>()->enabled());
+    ASSERT_TRUE(WaitForTheFreeMap(d));
+    ASSERT_TRUE(World::FindPath("Map/House")->GetComponent<Collider2D>()->enabled());
     Shot("house-journey-1-map");
-    TapOnTheMap(d, house);
-    ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 3));
-    ASSERT_TRUE(d.Until([&] { return d.SceneName() == HouseDemolitionPlay::kScene; }, 8));
-
-    {
-        HouseDemolitionPlay demolition(d);
-        ASSERT_TRUE(demolition.PlayToTheNextButton()) << "demolition";
-    }
-    ASSERT_TRUE(NextButtonTo(d, RubblePlay::kScene));
-    {
-        RubblePlay rubble(d);
-        ASSERT_TRUE(rubble.PlayToTheNextButton()) << "rubble";
-    }
-    ASSERT_TRUE(NextButtonTo(d, HouseConstructionPlay::kScene));
-    {
-        HouseConstructionPlay construction(d);
-        ASSERT_TRUE(construction.PlayToTheNextButton()) << "construction";
-    }
-    ASSERT_TRUE(NextButtonTo(d, HouseDecorationPlay::kScene));
-    {
-        HouseDecorationPlay decoration(d);
-        ASSERT_TRUE(decoration.PlayToTheNextButton()) << "decoration";
-    }
-    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0) << "only the chain's last level finishes it";
-    ASSERT_TRUE(NextButtonTo(d, SwimmingPoolPlay::kScene));
-    {
-        SwimmingPoolPlay pool(d);
-        ASSERT_TRUE(pool.PlayToTheNextButton()) << "swimming pool";
-    }
-    EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
-    ASSERT_TRUE(NextButtonTo(d, kMap));
+    ASSERT_TRUE(OpenPlace(d, "Map/House", HouseDemolitionPlay::kScene));
+    ASSERT_TRUE(PlayChain(d, HouseChain()));
 
     // The map shows the house repaired and opens the lighthouse.
     ASSERT_TRUE(d.Until([] { return SpriteAt("Map/House")->sprite.path == "map/house-repaired.svg"; }, 4));

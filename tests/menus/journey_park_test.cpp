@@ -14,18 +14,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "menus/selection_script.h"
-#include "tests/levels/castle_play.h"
-#include "tests/levels/ferris_play.h"
-#include "tests/levels/lawn_play.h"
-#include "tests/levels/rollercoaster_play.h"
-#include "tests/menus/map_journey.h"
+#include "tests/menus/map_chains.h"
 #include "tests/support/fresh_run.h"
 
 using namespace rt;
 
-namespace {
-constexpr const char* kMap = "2. Selection Scene";
-}  // namespace
 using namespace journey;
 
 TEST(JourneyPark, FromTheMapThroughTheFourParkLevelsAndBackToTheRepairedPark) {
@@ -36,38 +29,12 @@ TEST(JourneyPark, FromTheMapThroughTheFourParkLevelsAndBackToTheRepairedPark) {
 
     // The map: the park is open; the child taps it once the map is free.
     d.LoadScene(kMap);
-    ASSERT_TRUE(d.Until([&] { return !Map()->stopped(); }, 10));
-    GameObject* park = World::FindPath("Map/AmusementPark");
-    ASSERT_TRUE(park->GetComponent<Collider2D>()->enabled());
+    ASSERT_TRUE(WaitForTheFreeMap(d));
+    ASSERT_TRUE(World::FindPath("Map/AmusementPark")->GetComponent<Collider2D>()->enabled());
     Shot("park-journey-1-map");
-    TapOnTheMap(d, park);
+    ASSERT_TRUE(OpenPlace(d, "Map/AmusementPark", LawnPlay::kScene));
     EXPECT_EQ(Settings::GetInt("LevelPlayed"), 2);
-    ASSERT_TRUE(d.Until([&] { return d.SceneName() == "LoadingScene"; }, 3));
-    ASSERT_TRUE(d.Until([&] { return d.SceneName() == LawnPlay::kScene; }, 8));
-
-    {
-        LawnPlay lawn(d);
-        ASSERT_TRUE(lawn.PlayToTheNextButton()) << "lawn";
-    }
-    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
-    ASSERT_TRUE(NextButtonTo(d, CastlePlay::kScene));
-    {
-        CastlePlay castle(d);
-        ASSERT_TRUE(castle.PlayToTheNextButton()) << "castle";
-    }
-    ASSERT_TRUE(NextButtonTo(d, FerrisPlay::kScene));
-    {
-        FerrisPlay ferris(d);
-        ASSERT_TRUE(ferris.PlayToTheNextButton()) << "Ferris wheel";
-    }
-    EXPECT_EQ(Settings::GetInt("LevelComplete"), 0);
-    ASSERT_TRUE(NextButtonTo(d, RollercoasterPlay::kScene));
-    {
-        RollercoasterPlay rollercoaster(d);
-        ASSERT_TRUE(rollercoaster.PlayToTheNextButton()) << "rollercoaster";
-    }
-    EXPECT_EQ(Settings::GetInt("LevelComplete"), 1);
-    ASSERT_TRUE(NextButtonTo(d, kMap));
+    ASSERT_TRUE(PlayChain(d, ParkChain()));
 
     // The map shows the park repaired and opens the house.
     ASSERT_TRUE(d.Until([] { return SpriteAt("Map/AmusementPark")->sprite.path == "map/amusement-park-repaired.svg"; }, 4));

@@ -1,12 +1,15 @@
 // The runner's rules that a playthrough does not show: the starting tap does not jump, a tap on
 // the back button does not jump, a held tap jumps higher than a plain one (up to its limit) while
-// the speed across stays the same, and the deadly floor knocks the runner out like a gear.
+// the speed across stays the same, the deadly floor knocks the runner out like a gear, and the
+// start text is heard as it comes in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "engine/audio/voice.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/platform/advertising.h"
+#include "engine/ui/text.h"
 #include "tests/minigames/minigame_env.h"
 #include "tests/minigames/runner_play.h"
 
@@ -116,4 +119,22 @@ TEST_F(RunnerRules, TheHandComesBackBeforeTheFirstGearUntilTheChildHasJumped) {
     play.TapScreen();
     d.Step();
     EXPECT_FALSE(hand->activeSelf());
+}
+
+TEST(RunnerStart, TheStartTextIsSpokenAsItComesIn) {
+    MinigameAssets assets;
+    Driver d{FreshMinigameRun(assets)};
+    d.LoadScene(RunnerPlay::kScene);
+    Minigame3Script* m = RunnerPlay(d).level();
+    ASSERT_NE(m, nullptr);
+    Text* label = m->textObject->GetComponentInChildren<Text>(true);
+    bool spokenAsShown = false;
+    ASSERT_TRUE(d.Until(
+        [&] {
+            if (label->text != Minigame3Script::kStartText) return false;
+            spokenAsShown = Voice::SpeakingText() == label->text;
+            return true;
+        },
+        20));
+    EXPECT_TRUE(spokenAsShown);
 }

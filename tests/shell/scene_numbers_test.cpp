@@ -68,23 +68,37 @@ TEST_F(SceneNumbers, ANumberOutsideTheCatalogueOrAMismatchedArgumentStopsTheLoad
     }
 }
 
-TEST_F(SceneNumbers, ASceneOfTheCatalogueWithoutAFileIsAWarningOfTheCheckOnly) {
-    std::string file = SceneWith("not_built", R"({"type": "GoToNextSceneScript", "sceneNumber": 7})");
-    SceneLoader::CheckWarnings().clear();
-    EXPECT_NO_THROW(SceneLoader::CheckFile(file));
-    ASSERT_EQ(SceneLoader::CheckWarnings().size(), 1u);
-    EXPECT_EQ(SceneLoader::CheckWarnings()[0],
-              file + ": object 'Main Camera': field 'sceneNumber': scene number 7 ('8. House Demolition Scene') has no scene file yet");
-    SceneLoader::CheckWarnings().clear();
-    EXPECT_EQ(LoadProblem(file), "");  // playing, the loading screen says so when asked for it
-    EXPECT_TRUE(SceneLoader::CheckWarnings().empty());
-    EXPECT_EQ(World::FindPath("Main Camera")->GetComponent<GoToNextSceneScript>()->sceneNumber, 7);
-    fs::remove(file);
+// The content check wants every scene number to lead to a scene file, in a field, a list or a
+// button's call; loading for play takes it (the loading screen says so when asked for it).
+TEST_F(SceneNumbers, ASceneOfTheCatalogueWithoutAFileIsAFaultOfTheCheck) {
+    struct Case {
+        const char* name;
+        std::string component, call, where;
+    };
+    const std::vector<Case> cases = {
+        {"next_button", R"({"type": "GoToNextSceneScript", "sceneNumber": 7})", "", "object 'Main Camera': field 'sceneNumber'"},
+        {"map_items", R"({"type": "SelectionScript", "sceneNumberOfContent": [2, 7]})", "",
+         "object 'Main Camera': field 'sceneNumberOfContent'"},
+        {"button_call", R"({"type": "SelectionScript"})", R"({"target": "Main Camera", "method": "MinigamePressed", "arg": 7})",
+         "object 'Button': field 'onClick'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = SceneWith(c.name, c.component, c.call);
+        std::string fault;
+        try {
+            SceneLoader::CheckFile(file);
+        } catch (const ContentError& e) {
+            fault = e.what();
+        }
+        EXPECT_EQ(fault, file + ": " + c.where + ": scene number 7 ('8. House Demolition Scene') has no scene file");
+        EXPECT_EQ(LoadProblem(file), "");
+        fs::remove(file);
+    }
 
-    file = SceneWith("built", R"({"type": "GoToNextSceneScript", "sceneNumber": 2})");
-    SceneLoader::CheckFile(file);
-    EXPECT_TRUE(SceneLoader::CheckWarnings().empty());
-    fs::remove(file);
+    std::string built = SceneWith("built", R"({"type": "GoToNextSceneScript", "sceneNumber": 2})");
+    EXPECT_NO_THROW(SceneLoader::CheckFile(built));
+    fs::remove(built);
 }
 
 TEST_F(SceneNumbers, AButtonPassesItsIntegerToTheMethod) {
