@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "levels/handle_rotation.h"
@@ -90,9 +91,15 @@ void RollercoasterRepairingScript::SetBrokenPlanksWobble(bool on) {
     }
 }
 
+float RollercoasterRepairingScript::WorkingSpotX() const {
+    Camera* cam = Camera::main();
+    if (!cam) return kWorkX;
+    return std::min(kWorkX, cam->gameObject()->position().x + cam->HalfWidth() - kWorkEdgeMargin);
+}
+
 TweenHandle RollercoasterRepairingScript::ToWorkingSpot(GameObject* o) {
     if (!o) return {};
-    return Tween::Move(o, Vec3(kWorkX, o->position().y, 0), GameManager::gameSpeed);
+    return Tween::Move(o, Vec3(WorkingSpotX(), o->position().y, 0), GameManager::gameSpeed);
 }
 
 // ---- presses ---------------------------------------------------------------------------------

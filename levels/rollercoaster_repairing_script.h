@@ -36,10 +36,16 @@ public:
     rt::ObjectRef screwTemp;
 
     static constexpr float kWorkX = 6.55f;  // the working spot of the close-up
+    // How far the centre of what comes to the working spot stays from the view's right edge
+    // (half its touch area and a finger's margin).
+    static constexpr float kWorkEdgeMargin = 1.3f;
     static constexpr float kPlankGoneY = -15;
     static constexpr float kScrewDriverGoneX = 25;
     static constexpr const char* kHoleTag = "screwArea";
     static constexpr const char* kScrewDriverName = "screwDriver";
+
+    // The working spot's x: kWorkX, or nearer on a view too narrow for it (a 4:3 tablet).
+    float WorkingSpotX() const;
 
     void Bind(rt::FieldBinder& b) override;
     void Start() override;

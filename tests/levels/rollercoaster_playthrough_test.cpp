@@ -2,6 +2,7 @@
 // screen, a 4:3 tablet and a 19.5:9 phone: the park's last level, which marks the chain done.
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider_2d.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -17,12 +18,16 @@ using namespace rt;
 namespace {
 class RollercoasterPlaythrough : public ::testing::TestWithParam<ScreenShape> {};
 
-// What the child must touch lies wholly inside the view.
+// What the child must touch, its picture and its touch area, lies inside the view and a finger's
+// width (30 canvas units) clear of the screen's edge.
 bool InView(const GameObject* o) {
     Camera* cam = Camera::main();
-    Bounds b = LevelScript::SpriteBounds(o);
-    return b.valid && b.min.x >= -cam->HalfWidth() && b.max.x <= cam->HalfWidth() &&
-           b.min.y >= -cam->orthographicSize && b.max.y <= cam->orthographicSize;
+    const float m = 0.3f, w = cam->HalfWidth() - m, h = cam->orthographicSize - m;
+    auto inside = [&](Bounds b) {
+        return b.valid && b.min.x >= -w && b.max.x <= w && b.min.y >= -h && b.max.y <= h;
+    };
+    const Collider2D* touch = o->GetComponent<Collider2D>();
+    return inside(LevelScript::SpriteBounds(o)) && touch && inside(touch->bounds());
 }
 }  // namespace
 

@@ -293,3 +293,30 @@ TEST_F(SelectionMap, StoredValuesBeyondTheMapAreLimitedWithAWarning) {
     EXPECT_FALSE(Map().stopped());
     EXPECT_EQ(d.SceneName(), "2. Selection Scene");
 }
+
+TEST_F(SelectionMap, SignBoardsStandClearOfEveryPlacePictureBrokenOrRepaired) {
+    Open({{"FirstTime", 1}, {"CurrentLevel", 1}});
+    GameObject* signs = World::FindPath("Map/SignBoards");
+    ASSERT_NE(signs, nullptr);
+    ASSERT_GT(signs->childCount(), 0u);
+    Bounds map = World::FindPath("Map/Background")->GetComponent<SpriteRenderer>()->WorldBounds();
+    // The places are drawn over the signs: a sign that reaches into a place's picture (or its
+    // lock) is cut by it, in the one state or the other.
+    std::vector<std::pair<std::string, Bounds>> pictures;
+    for (int k = 0; k < 4; ++k) {
+        pictures.push_back({kBroken[k], Sprite(k)->WorldBounds()});
+        Sprite(k)->SetSprite(kRepaired[k]);
+        pictures.push_back({kRepaired[k], Sprite(k)->WorldBounds()});
+        pictures.push_back({std::string(kItems[k]) + "/Lock", Lock(k)->GetComponent<SpriteRenderer>()->WorldBounds()});
+    }
+    for (size_t i = 0; i < signs->childCount(); ++i) {
+        GameObject* sign = signs->GetChild(i);
+        Bounds b = sign->GetComponent<SpriteRenderer>()->WorldBounds();
+        ASSERT_TRUE(b.valid) << sign->name;
+        EXPECT_TRUE(map.Contains(b.min) && map.Contains(b.max)) << sign->name;
+        for (const auto& [name, picture] : pictures) {
+            ASSERT_TRUE(picture.valid) << name;
+            EXPECT_FALSE(b.Intersects(picture)) << sign->name << " reaches into " << name;
+        }
+    }
+}
