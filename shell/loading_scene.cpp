@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/voice.h"
 #include "engine/fx/animator.h"
 #include "engine/platform/advertising.h"
 #include "engine/platform/log.h"
@@ -72,28 +73,37 @@ void LoadingScene::Start() {
     prepared_ = 0;
     clips_.clear();
     clipsReady_ = 0;
+    lines_.clear();
+    linesReady_ = 0;
     if (Renderer::windowed() || prepareHeadless) {
         std::string next = SceneCatalogue::NameOf(SceneNumber);
         if (!next.empty())
             SceneLoader::Preview(next, [&](const std::vector<GameObject*>& roots) {
                 pictures_ = Renderer::PicturesOf(roots);
                 clips_ = Audio::ClipsOf(roots);  // its sources' clips and those its scripts play by name
+                lines_ = Voice::TextsOf(roots);
             });
+        Voice::KeepPrepared(lines_);
     }
 }
 
 void LoadingScene::PrepareNextScene() {
     // What is made is kept each frame until the scene opens; then more, within the frame's share.
-    for (size_t i = 0; i < prepared_; ++i) SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near, pictures_[i].shown);
+    for (size_t i = 0; i < prepared_; ++i) Renderer::Prepare(pictures_[i]);
     auto start = std::chrono::steady_clock::now();
     while (prepared_ < pictures_.size()) {
         const PictureRequest& p = pictures_[prepared_++];
-        SpriteCache::Prepare(p.sprite, p.w, p.h, p.near, p.shown);
+        Renderer::Prepare(p);
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
             return;
     }
     while (clipsReady_ < clips_.size()) {
         Audio::Prepare(clips_[clipsReady_++]);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
+            return;
+    }
+    while (linesReady_ < lines_.size()) {
+        Voice::Prepare(lines_[linesReady_++]);
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kPrepareMsPerFrame)
             return;
     }
@@ -103,7 +113,8 @@ void LoadingScene::Update() {
     // The loading screen's own pictures first: its fader holds while they are made.
     ScreenFader* fader = ScreenFader::instance.get();
     bool ownFirst = fader && fader->Holding();
-    if (!ownFirst && (prepared_ < pictures_.size() || clipsReady_ < clips_.size() || prepared_ > 0)) PrepareNextScene();
+    if (!ownFirst && (prepared_ < pictures_.size() || clipsReady_ < clips_.size() || linesReady_ < lines_.size() || prepared_ > 0))
+        PrepareNextScene();
     if (moveTruck_) {
         if (GameObject* t = truck.get()) {
             // A truck already at or past its stop does not drive back.

@@ -70,6 +70,8 @@ private:
     size_t prepared_ = 0;
     std::vector<std::string> clips_;  // the clips the next scene can play, synthesised after its pictures
     size_t clipsReady_ = 0;
+    std::vector<std::string> lines_;  // the texts it speaks, their voice lines decoded after the clips
+    size_t linesReady_ = 0;
     bool moveTruck_ = false;
     rt::Vec3 truckPosition;
     float fill_ = 0;

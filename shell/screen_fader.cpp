@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/voice.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/render/sprite_cache.h"
@@ -44,6 +45,7 @@ bool ScreenFader::PrepareBehind() {
         pictures_ = Renderer::PicturesOf(roots);
         for (PictureRequest& p : LoadingScene::TakePendingPictures()) pictures_.push_back(std::move(p));
         clips_ = Audio::ClipsOf(roots);
+        lines_ = Voice::TextsOf(roots);
     }
     held_ += Time::unscaledDeltaTime;
     if (held_ > kMaxHoldSeconds) return false;
@@ -51,11 +53,11 @@ bool ScreenFader::PrepareBehind() {
     // after this scene's first frame) is tried again.
     bool waiting = false;
     for (size_t i = 0; i < prepared_; ++i)
-        waiting |= !SpriteCache::Prepare(pictures_[i].sprite, pictures_[i].w, pictures_[i].h, pictures_[i].near, pictures_[i].shown);
+        waiting |= !Renderer::Prepare(pictures_[i]);
     auto start = std::chrono::steady_clock::now();
     while (prepared_ < pictures_.size()) {
         const PictureRequest& p = pictures_[prepared_++];
-        waiting |= !SpriteCache::Prepare(p.sprite, p.w, p.h, p.near, p.shown);
+        waiting |= !Renderer::Prepare(p);
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
             LoadingScene::kPrepareMsPerFrame)
             return true;
@@ -66,7 +68,13 @@ bool ScreenFader::PrepareBehind() {
             LoadingScene::kPrepareMsPerFrame)
             break;
     }
-    if (prepared_ < pictures_.size() || clipsReady_ < clips_.size()) return true;
+    while (clipsReady_ == clips_.size() && linesReady_ < lines_.size()) {
+        Voice::Prepare(lines_[linesReady_++]);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+            LoadingScene::kPrepareMsPerFrame)
+            break;
+    }
+    if (prepared_ < pictures_.size() || clipsReady_ < clips_.size() || linesReady_ < lines_.size()) return true;
     // Only what finds no room is left: a few frames for the textures of the scene before to go,
     // then the scene shows and draws the rest (the cache keeps its budget by what it frees).
     stuck_ = waiting ? stuck_ + 1 : 0;

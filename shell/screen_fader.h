@@ -53,5 +53,7 @@ private:
     size_t prepared_ = 0;
     std::vector<std::string> clips_;
     size_t clipsReady_ = 0;
+    std::vector<std::string> lines_;
+    size_t linesReady_ = 0;
     int stuck_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,9 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/platform/byte_source.h"
 #include "engine/platform/log.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/spoken_text.h"
 #include "engine/time/clock.h"
 
 namespace rt {
@@ -45,6 +48,8 @@ struct VoiceState {
     std::vector<std::string> asked;    // this frame, started at its end
     std::vector<std::string> waiting;  // to follow the playing line
     std::vector<VoiceRecord> said;
+    std::map<std::string, std::vector<int16_t>> prepared;  // text -> its line decoded ahead
+    size_t decodes = 0;
     ALuint al = 0, buffer = 0;
     uint32_t generation = 0;
     float sentGain = -1;
@@ -96,6 +101,7 @@ std::vector<int16_t> Decode(const std::string& path) {
     std::vector<int16_t> pcm;
     std::string bytes;
     if (!ReadBytes(path, bytes)) return pcm;
+    V().decodes++;
     int err = 0;
     OggOpusFile* of = op_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &err);
     if (!of) {
@@ -168,7 +174,9 @@ void StopLine() {
 
 bool Start(const std::string& text) {
     VoiceState& v = V();
-    std::vector<int16_t> pcm = Decode(Voice::LinePath(text));
+    const std::string path = Voice::LinePath(text);
+    auto ready = v.prepared.find(path);
+    std::vector<int16_t> pcm = ready != v.prepared.end() ? ready->second : Decode(path);
     if (pcm.empty()) {
         Log::Warn("voice: no line for \"" + text + "\" (" + Voice::LinePath(text) + ")");
         return false;
@@ -251,6 +259,38 @@ bool Voice::Say(const std::string& text) {
     return true;
 }
 
+void Voice::Prepare(const std::string& text) {
+    VoiceState& v = V();
+    std::string path = LinePath(text);
+    if (text.empty() || v.prepared.count(path)) return;
+    v.prepared[path] = Decode(path);  // empty when there is no line: not tried again
+}
+
+void Voice::KeepPrepared(const std::vector<std::string>& texts) {
+    VoiceState& v = V();
+    std::set<std::string> keep;
+    for (const std::string& t : texts) keep.insert(LinePath(t));
+    for (auto it = v.prepared.begin(); it != v.prepared.end();) it = keep.count(it->first) ? std::next(it) : v.prepared.erase(it);
+}
+
+std::vector<std::string> Voice::TextsOf(const std::vector<GameObject*>& roots) {
+    std::vector<SpokenText> spoken;
+    std::vector<GameObject*> open(roots.begin(), roots.end());
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        if (!o) continue;
+        for (const auto& c : o->components()) c->SpokenTexts(spoken);
+        for (size_t i = 0; i < o->childCount(); ++i) open.push_back(o->GetChild(i));
+    }
+    std::vector<std::string> out;
+    for (SpokenText& t : spoken)
+        if (!t.text.empty() && std::find(out.begin(), out.end(), t.text) == out.end()) out.push_back(std::move(t.text));
+    return out;
+}
+
+size_t Voice::DecodeCount() { return V().decodes; }
+
 void Voice::Stop() {
     V().asked.clear();
     V().waiting.clear();
@@ -296,6 +336,7 @@ void AudioBackend::StartVoice() {
     v.volume = 1;
     v.duck = 1;
     v.settingsPath.clear();
+    v.prepared.clear();
     StopLine();
 }
 

@@ -16,6 +16,8 @@
 
 namespace rt {
 
+class GameObject;
+
 // One line started: its text and when.
 struct VoiceRecord {
     std::string text;
@@ -55,6 +57,16 @@ public:
     static float Volume();
     // The factor music is played at now: 1, or less while a line sounds.
     static float MusicDuck();
+
+    // Decodes the text's line ahead (the loading screen does it for the next scene's texts), so
+    // that saying it later costs no decoding. Lines decoded ahead are kept until the next
+    // KeepPrepared leaves them out.
+    static void Prepare(const std::string& text);
+    static void KeepPrepared(const std::vector<std::string>& texts);
+    // The texts the components under these objects speak (Component::SpokenTexts).
+    static std::vector<std::string> TextsOf(const std::vector<GameObject*>& roots);
+    // Line files decoded so far (ahead or when said).
+    static size_t DecodeCount();
 
     // Lines started since the engine started, in order.
     static const std::vector<VoiceRecord>& Said();

@@ -10,6 +10,7 @@
 #include <SDL2/SDL_render.h>
 
 #include "engine/render/sprite_cache.h"
+#include "engine/render/text_render.h"
 #include "engine/scene/math.h"
 
 struct SDL_Renderer;
@@ -45,6 +46,8 @@ struct PictureRequest {
     int w = 0, h = 0;
     SpriteCache::UvRect near;   // the tiles kept about the view (a picture larger than a tile)
     SpriteCache::UvRect shown;  // the tiles on the screen
+    std::string text;           // or a text's picture (no sprite), at its style on this screen
+    TextStyle textStyle;
 };
 
 // One texture copy as a frame made it (benchmarks repeat a frame's copies on a bare loop).

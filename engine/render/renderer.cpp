@@ -16,6 +16,7 @@
 #include "engine/render/screen_overlay.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
 #include "engine/render/text_render.h"
 #include "engine/render/window_watch.h"
 #include "engine/scene/scene_loader.h"
@@ -413,12 +414,22 @@ std::vector<PictureRequest> Renderer::PicturesOf(const std::vector<GameObject*>&
         std::vector<Item> items;
         std::vector<ScreenOverlay*> overlays;
         for (GameObject* root : roots) CollectDrawables(root, items, overlays);
-        // Sprites only: other drawables may need their start to have run.
-        for (Item& it : items)
+        // Sprites and texts only: other drawables may need their start to have run.
+        for (Item& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.drawable)) s->Draw(ctx);
+            if (auto* t = dynamic_cast<TextLabel*>(it.drawable)) t->Draw(ctx);
+        }
     }
     if (lookAtScreenWidgets) lookAtScreenWidgets(ctx, roots);
     return out;
+}
+
+bool Renderer::Prepare(const PictureRequest& p) {
+    if (p.sprite.empty()) {
+        TextRender::Get(p.text, p.textStyle);
+        return true;
+    }
+    return SpriteCache::Prepare(p.sprite, p.w, p.h, p.near, p.shown);
 }
 
 int Renderer::FramesDrawn() { return R().framesDrawn; }

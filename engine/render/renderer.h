@@ -40,6 +40,8 @@ public:
     // The pictures, at their sizes on this screen, that a first frame of these objects (a scene
     // built but not started) will draw: its sprites through its camera, and its widgets.
     static std::vector<PictureRequest> PicturesOf(const std::vector<GameObject*>& roots);
+    // Makes one of them ahead (a picture within the texture budget: false when it found no room).
+    static bool Prepare(const PictureRequest& picture);
 
     // Draws the current state now (tests; windowed frames also present it).
     static void Draw();

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/voice.h"
 #include "engine/driver.h"
 #include "engine/engine.h"
 #include "engine/platform/log.h"
@@ -38,6 +39,7 @@
 #include "engine/render/draw_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/text_render.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "shell/loading_scene.h"
@@ -294,6 +296,8 @@ struct SceneFigures {
     double ordinary = 0;
     double update = 0;  // update plus physics, no drawing
     size_t rasters = 0;  // pictures rasterised by the first frame in view
+    size_t texts = 0;    // texts rendered by it
+    size_t lines = 0;    // voice lines decoded by it
     size_t syntheses = 0;  // clips synthesised from the load to the first frame in view
     std::string copies;  // an ordinary frame's copies, for the bare program
 };
@@ -313,6 +317,7 @@ bool FirstFrame(const std::string& scene, SceneFigures& f) {
         f.loadFrame = ThreadMs() - t;
         for (int k = 0; k < 600; ++k) {
             size_t before = rt::SpriteCache::RasterCount();
+            size_t textsBefore = rt::TextRender::RenderCount(), linesBefore = rt::Voice::DecodeCount();
             t = ThreadMs();
             Frame();
             double ms = ThreadMs() - t;
@@ -320,6 +325,8 @@ bool FirstFrame(const std::string& scene, SceneFigures& f) {
             if (!fader || fader->a < 1) {
                 f.firstInView = ms;
                 f.rasters = rt::SpriteCache::RasterCount() - before;
+                f.texts = rt::TextRender::RenderCount() - textsBefore;
+                f.lines = rt::Voice::DecodeCount() - linesBefore;
                 break;
             }
             f.heldFrames++;
@@ -373,9 +380,9 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("scene        %-32s load frame %6.2f ms, held %d frames (worst %.2f ms), first in view %6.2f ms "
-                    "(%zu rasterised), ordinary %6.2f ms, %zu synthesised; update+physics %.3f ms (%zu objects); "
+                    "(%zu rasterised, %zu texts, %zu voice lines), ordinary %6.2f ms, %zu synthesised; update+physics %.3f ms (%zu objects); "
                     "memory %.0f MB, at most %.0f MB so far\n",
-                    s.c_str(), f.loadFrame, f.heldFrames, f.worstHeld, f.firstInView, f.rasters, f.ordinary,
+                    s.c_str(), f.loadFrame, f.heldFrames, f.worstHeld, f.firstInView, f.rasters, f.texts, f.lines, f.ordinary,
                     f.syntheses, f.update, rt::World::ObjectCount(), NowMb(), PeakMb());
         everyScene += "scene " + s + "\n" + f.copies;
         if (f.update > busiest) {

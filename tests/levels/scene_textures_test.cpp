@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/voice.h"
 #include "engine/driver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/text_render.h"
 #include "shell/loading_scene.h"
 #include "shell/scene_catalogue.h"
 #include "shell/screen_fader.h"
@@ -106,6 +108,41 @@ TEST(SceneTextures, OnTheLargestScreenTheLoadingScreenReadiesTheFactoryWithinThe
     ASSERT_TRUE(play.PlayToTheNextButton());
     EXPECT_GT(Audio::Plays().size(), 10u);
     EXPECT_EQ(Audio::SynthesisCount(), synthesised);
+}
+
+TEST(SceneTextures, LoadingScreenReadiesTheNextScenesTextsAndVoiceLines) {
+    // A title drawn in the world, a task text that is spoken as the scene shows, widget texts:
+    // all made while the bar fills (drawn every frame, as the game does, so that they outlast
+    // a bar longer than a text is kept undrawn), none on the first frame in view.
+    for (const char* scene : {"1. Main Menu Scene", "16. Minigame 2 Scene", "6. Amusement Ferris Wheel Scene",
+                              "18. Minigame Selection Scene"}) {
+        SCOPED_TRACE(scene);
+        ResetRunState();
+        LoadingScene::prepareHeadless = true;
+        EngineOptions o;
+        o.headless = true;
+        o.screenWidth = 1280;
+        o.screenHeight = 720;
+        Driver d(o);
+        LoadingScene::LoadScene(SceneCatalogue::NumberOf(scene));
+        d.Step();
+        ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
+        bool inView = false;
+        size_t texts = 0, lines = 0;
+        for (int i = 0; i < 600 && !inView; ++i) {
+            size_t textsBefore = TextRender::RenderCount(), linesBefore = Voice::DecodeCount();
+            d.Step();
+            Renderer::Draw();
+            ScreenFader* fader = ScreenFader::instance.get();
+            inView = d.SceneName() == scene && fader && fader->a < 1;
+            texts = TextRender::RenderCount() - textsBefore;
+            lines = Voice::DecodeCount() - linesBefore;
+        }
+        LoadingScene::prepareHeadless = false;
+        ASSERT_TRUE(inView);
+        EXPECT_EQ(texts, 0u);
+        EXPECT_EQ(lines, 0u);
+    }
 }
 
 TEST(SceneTextures, FirstSceneIsRasterisedBehindTheFader) {
