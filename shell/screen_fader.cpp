@@ -35,13 +35,20 @@ void ScreenFader::Awake() {
     ShowOpacity();
 }
 
+namespace {
+std::vector<GameObject*> Roots() {
+    std::vector<GameObject*> roots;
+    for (ObjectId id : World::Roots())
+        if (GameObject* o = World::Get(id)) roots.push_back(o);
+    return roots;
+}
+}  // namespace
+
 bool ScreenFader::PrepareBehind() {
     if (!(Renderer::windowed() || LoadingScene::prepareHeadless)) return false;
     if (!looked_) {
         looked_ = true;
-        std::vector<GameObject*> roots;
-        for (ObjectId id : World::Roots())
-            if (GameObject* o = World::Get(id)) roots.push_back(o);
+        std::vector<GameObject*> roots = Roots();
         pictures_ = Renderer::PicturesOf(roots);
         for (PictureRequest& p : LoadingScene::TakePendingPictures()) pictures_.push_back(std::move(p));
         clips_ = Audio::ClipsOf(roots);
@@ -78,7 +85,12 @@ bool ScreenFader::PrepareBehind() {
     // Only what finds no room is left: a few frames for the textures of the scene before to go,
     // then the scene shows and draws the rest (the cache keeps its budget by what it frees).
     stuck_ = waiting ? stuck_ + 1 : 0;
-    return waiting && stuck_ <= kRoomFrames;
+    if (!waiting || stuck_ > kRoomFrames) return false;
+    // The camera may move while the fader holds: from now on the view as it is, so that the tiles
+    // it left no longer count as on the screen and make room for those it came to.
+    pictures_ = Renderer::PicturesOf(Roots());
+    prepared_ = 0;
+    return true;
 }
 
 void ScreenFader::OnDestroy() {
