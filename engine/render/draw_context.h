@@ -71,6 +71,15 @@ public:
     static inline std::vector<DrawRecord>* recording = nullptr;
     // When set, pictures are noted here instead of drawn, and nothing is drawn.
     std::vector<PictureRequest>* looking = nullptr;
+    // A frame that only looks notes the text's picture and says so: the caller then draws nothing.
+    bool NoteText(const std::string& text, const TextStyle& style) const {
+        if (!looking) return false;
+        PictureRequest r;
+        r.text = text;
+        r.textStyle = style;
+        looking->push_back(std::move(r));
+        return true;
+    }
     SDL_Renderer* sdl = nullptr;
     int screenWidth = 0, screenHeight = 0;
     Vec2 cameraCenter;        // world point at the centre of the screen

@@ -39,13 +39,7 @@ void TextLabel::Draw(DrawContext& ctx) {
     style.outlineColor = outlineColor;
     style.wrapPixels = width > 0 ? width * k : 0;
     if (style.pixelSize < 1) return;
-    if (ctx.looking) {
-        PictureRequest r;
-        r.text = text;
-        r.textStyle = style;
-        ctx.looking->push_back(std::move(r));
-        return;
-    }
+    if (ctx.NoteText(text, style)) return;
     TextPicture pic = TextRender::Get(text, style);
     if (!pic.texture) return;
     ScreenQuad q;

@@ -131,13 +131,7 @@ void Text::DrawWidget(DrawContext& ctx, const WidgetPlacement& p) {
         }
     }
     if (style.pixelSize < 1) return;
-    if (ctx.looking) {
-        PictureRequest r;
-        r.text = text;
-        r.textStyle = style;
-        ctx.looking->push_back(std::move(r));
-        return;
-    }
+    if (ctx.NoteText(text, style)) return;
     TextPicture pic = TextRender::Get(text, style);
     if (!pic.texture) return;
     ScreenQuad q;
