@@ -63,14 +63,7 @@ void HouseDemolitionScript::Start() {
     explodeBombs = false;
     taskCount = 0;
     bombTmp = bombs;
-    StartRoutine(CraneIn());
-}
-
-Routine HouseDemolitionScript::CraneIn() {
-    if (GameObject* c = crane.get()) co_await Tween::Move(c, Vec3(c->position().x, kStartY, 0), GameManager::gameSpeed);
-    if (GameObject* c = crane.get()) cranePosition = c->position();
-    AddTextToArray();
-    ShowText();
+    StartRoutine(CraneDownThenFirstText(kStartY));
 }
 
 // ---- tasks -----------------------------------------------------------------------------------

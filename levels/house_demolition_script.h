@@ -56,7 +56,6 @@ protected:
     void PrepareNextTask(int finished) override;
 
 private:
-    rt::Routine CraneIn();
     rt::Routine PanelsIn();
     rt::Routine Lift(size_t i);
     rt::Routine BombIn(bool first);

@@ -357,6 +357,13 @@ TweenHandle LevelScript::HangAndLiftTree(GameObject* crane, GameObject* hook, Ga
     return Tween::Move(crane, Vec3(tree->position().x, liftY, 0), GameManager::gameSpeed + 0.5f);
 }
 
+Routine LevelScript::CraneDownThenFirstText(float workY) {
+    if (GameObject* c = crane.get()) co_await Tween::Move(c, Vec3(c->position().x, workY, 0), GameManager::gameSpeed);
+    if (GameObject* c = crane.get()) cranePosition = c->position();
+    AddTextToArray();
+    ShowText();
+}
+
 void LevelScript::PutTreeAway(const ObjectRef& tree, std::vector<ObjectRef>& trees) {
     if (GameObject* gone = tree.get()) {
         gone->SetParent(nullptr, true);

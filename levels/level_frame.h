@@ -178,6 +178,9 @@ protected:
     rt::TweenHandle HangAndLiftTree(rt::GameObject* crane, rt::GameObject* hook, rt::GameObject* tree,
                                     float liftY);
     static void PutTreeAway(const rt::ObjectRef& tree, std::vector<rt::ObjectRef>& trees);
+    // A level's opening with a crane: the crane comes down to `workY` and its place is kept as
+    // the one steering starts from; then the first task's texts.
+    rt::Routine CraneDownThenFirstText(float workY);
 
     // Picking. The frame calls FindPickable at a press that is not blocked by `stop`; the first
     // object it returns is picked.

@@ -121,14 +121,7 @@ void LightHouseScript::Start() {
     for (size_t i = 0; i < itemsOnShovel.size(); ++i) SetLoadHeight(i, 0);
     CameraControllerIndependentScript::stop = false;
     if (auto* cc = gameObject()->GetComponent<CameraControllerIndependentScript>()) cc->SetCameraRelatedSettings();
-    StartRoutine(CraneIn());
-}
-
-Routine LightHouseScript::CraneIn() {
-    if (GameObject* c = crane.get()) co_await Tween::Move(c, Vec3(c->position().x, kWorkY, 0), GameManager::gameSpeed);
-    if (GameObject* c = crane.get()) cranePosition = c->position();
-    AddTextToArray();
-    ShowText();
+    StartRoutine(CraneDownThenFirstText(kWorkY));
 }
 
 void LightHouseScript::PerformNextTask() {

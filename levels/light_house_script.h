@@ -98,7 +98,6 @@ protected:
     void PrepareNextTask(int finished) override;
 
 private:
-    rt::Routine CraneIn();
     rt::Routine PanelsIn();
     rt::Routine Lift(size_t i);
     rt::Routine PopUpIn();
