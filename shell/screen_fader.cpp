@@ -50,7 +50,6 @@ bool ScreenFader::PrepareBehind() {
         looked_ = true;
         std::vector<GameObject*> roots = Roots();
         pictures_ = Renderer::PicturesOf(roots);
-        for (PictureRequest& p : LoadingScene::TakePendingPictures()) pictures_.push_back(std::move(p));
         clips_ = Audio::ClipsOf(roots);
         lines_ = Voice::TextsOf(roots);
     }
@@ -93,12 +92,25 @@ bool ScreenFader::PrepareBehind() {
     return true;
 }
 
+bool ScreenFader::HoldCovered() {
+    if (PrepareBehind()) return true;
+    if (!(Renderer::windowed() || LoadingScene::prepareHeadless) || drawnBelow_) return false;
+    drawnBelow_ = true;
+    DrawBelow(true);
+    return true;
+}
+
+void ScreenFader::DrawBelow(bool draw) {
+    if (ScreenOverlay* overlay = gameObject()->GetComponent<ScreenOverlay>()) overlay->drawBelow = draw;
+}
+
 void ScreenFader::OnDestroy() {
     if (instance.get() == this) instance = {};
 }
 
 void ScreenFader::LateUpdate() {
-    if (FadingDirection < 0 && a >= 1 && PrepareBehind()) return;  // still covered while pictures are made
+    DrawBelow(false);
+    if (FadingDirection < 0 && a >= 1 && HoldCovered()) return;  // still covered while pictures are made
     // The fader runs on scaled time, but a popup that stops time while the scene is still
     // clearing must not sit behind a frozen, half-dark cover: the clearing goes on in real time.
     const bool clearingWhileStopped = FadingDirection < 0 && Time::timeScale <= 0;

@@ -4,8 +4,10 @@
 // It runs on scaled time, except that clearing goes on while time is stopped by a popup.
 // While it covers the screen at the opening (the game's first scene, which no loading screen
 // readied), it holds until the scene's pictures are rasterised and its clips synthesised, a few
-// milliseconds a frame (at most kMaxHoldSeconds), so that the scene's first frame in view costs
-// no more than another.
+// milliseconds a frame (at most kMaxHoldSeconds), then one more frame in which the scene is drawn
+// below the cover, so that the scene's first frame in view costs no more than another: its
+// pictures are in the caches and known to the graphics driver, and any that found no room in the
+// texture budget until then is rasterised while still covered.
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ public:
 private:
     void ShowOpacity();
     bool PrepareBehind();  // true while pictures or clips are still being made
+    bool HoldCovered();    // true while the cover stays: pictures made, then the scene drawn once below it
+    void DrawBelow(bool draw);
 
     bool looked_ = false;
     float held_ = 0;
@@ -56,4 +60,5 @@ private:
     std::vector<std::string> lines_;
     size_t linesReady_ = 0;
     int stuck_ = 0;
+    bool drawnBelow_ = false;
 };

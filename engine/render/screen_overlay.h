@@ -18,12 +18,15 @@ public:
     // Its picture (or colour) hides everything: while it is fully shown, the world and the
     // widgets below it are not drawn (the screen fader's cover).
     bool opaque = false;
+    // For one frame, what is below is drawn although the overlay hides it: the cover's last frame
+    // draws the scene once, so that its first frame in view finds every picture drawn before.
+    bool drawBelow = false;
 
     void Bind(FieldBinder& b) override;
     Color* TintColor() override { return &color; }
     void SetAlpha(float a) { color.a = a; }
     float alpha() const { return color.a; }
-    bool Covers() const { return opaque && color.a >= 0.999f; }
+    bool Covers() const { return opaque && !drawBelow && color.a >= 0.999f; }
 
     void DrawOverlay(DrawContext& context);
 };

@@ -64,14 +64,17 @@ TEST(SceneTextures, LoadingScreenRasterisesTheNextScenesPicturesAhead) {
         Renderer::Draw();
         ASSERT_TRUE(d.Until([&] { return d.SceneName() == FactoryPlay::kScene; }, 6));
         Renderer::Draw();  // the frame of the load, under the new scene's fader
-        d.Step();
-        size_t before = SpriteCache::RasterCount();
-        Renderer::Draw();  // the first frame in view
-        firstFrame[prepare] = SpriteCache::RasterCount() - before;
+        firstFrame[prepare] = 999;
+        for (int i = 0; i < 120 && firstFrame[prepare] == 999; ++i) {
+            d.Step();
+            size_t before = SpriteCache::RasterCount();
+            Renderer::Draw();
+            if (ScreenFader::instance.get()->a < 1) firstFrame[prepare] = SpriteCache::RasterCount() - before;
+        }
         LoadingScene::prepareHeadless = false;
     }
     EXPECT_GT(firstFrame[0], 20u);
-    EXPECT_LE(firstFrame[1], 2u);
+    EXPECT_EQ(firstFrame[1], 0u);
 }
 
 TEST(SceneTextures, OnTheLargestScreenTheLoadingScreenReadiesTheFactoryWithinTheBudget) {
@@ -91,15 +94,21 @@ TEST(SceneTextures, OnTheLargestScreenTheLoadingScreenReadiesTheFactoryWithinThe
     ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
     SpriteCache::ResetPeaks();
     size_t inView = 999;
+    int drawnUnderCover = 0;  // draw calls of the last frame before the scene shows
     for (int i = 0; i < 600 && inView == 999; ++i) {
         d.Step();
         size_t before = SpriteCache::RasterCount();
         Renderer::Draw();
         ScreenFader* fader = ScreenFader::instance.get();
-        if (d.SceneName() == FactoryPlay::kScene && fader && fader->a < 1) inView = SpriteCache::RasterCount() - before;
+        if (d.SceneName() != FactoryPlay::kScene || !fader) continue;
+        if (fader->a < 1) inView = SpriteCache::RasterCount() - before;
+        else drawnUnderCover = Renderer::LastDrawCalls();
     }
     LoadingScene::prepareHeadless = false;
-    EXPECT_LE(inView, 2u);
+    // The cover's last frame drew the level below it (far more than the cover itself), so the
+    // first frame in view rasterised nothing, not even where the camera went meanwhile.
+    EXPECT_GT(drawnUnderCover, 20);
+    EXPECT_EQ(inView, 0u);
     EXPECT_LE(SpriteCache::PeakTexturePixels(), SpriteCache::BudgetPixels(2560, 1440));
 
     const size_t synthesised = Audio::SynthesisCount();
@@ -113,7 +122,8 @@ TEST(SceneTextures, OnTheLargestScreenTheLoadingScreenReadiesTheFactoryWithinThe
 TEST(SceneTextures, LoadingScreenReadiesTheNextScenesTextsAndVoiceLines) {
     // A title drawn in the world, a task text that is spoken as the scene shows, widget texts:
     // all made while the bar fills (drawn every frame, as the game does, so that they outlast
-    // a bar longer than a text is kept undrawn), none on the first frame in view.
+    // a bar longer than a text is kept undrawn), none on the first frame in view but the size a
+    // growing text comes to.
     for (const char* scene : {"1. Main Menu Scene", "16. Minigame 2 Scene", "6. Amusement Ferris Wheel Scene",
                               "18. Minigame Selection Scene"}) {
         SCOPED_TRACE(scene);
@@ -138,9 +148,16 @@ TEST(SceneTextures, LoadingScreenReadiesTheNextScenesTextsAndVoiceLines) {
             texts = TextRender::RenderCount() - textsBefore;
             lines = Voice::DecodeCount() - linesBefore;
         }
+        // A task text that pops up grows a size a frame, the first frame in view as the next;
+        // any other text on the first frame was not made ahead.
+        size_t textsBefore = TextRender::RenderCount();
+        d.Step();
+        Renderer::Draw();
+        const size_t nextTexts = TextRender::RenderCount() - textsBefore;
         LoadingScene::prepareHeadless = false;
         ASSERT_TRUE(inView);
-        EXPECT_EQ(texts, 0u);
+        EXPECT_LE(texts, nextTexts);
+        EXPECT_LE(texts, 1u);
         EXPECT_EQ(lines, 0u);
     }
 }
