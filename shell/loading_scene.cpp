@@ -171,18 +171,7 @@ void LoadingScene::OpenNextScene() {
         Log::Error("scene " + std::to_string(SceneNumber) + " (\"" + name + "\") is not in this build; opening the main menu");
         name = SceneCatalogue::NameOf(0);
     }
-    // What found no room beside the loading screen's own textures is made behind the scene's fader.
-    pendingScene = name;
-    pendingPictures = pictures_;
     SceneManager::LoadScene(name);
-}
-
-std::vector<PictureRequest> LoadingScene::TakePendingPictures() {
-    std::vector<PictureRequest> out;
-    if (pendingScene == SceneManager::ActiveSceneName()) out.swap(pendingPictures);
-    pendingPictures.clear();
-    pendingScene.clear();
-    return out;
 }
 
 RT_REGISTER(LoadingScene);

@@ -47,10 +47,6 @@ public:
     static inline bool prepareHeadless = false;
     static constexpr double kPrepareMsPerFrame = 4;
     size_t picturesToPrepare() const { return pictures_.size(); }
-    // The next scene's pictures as the loading screen listed them, for that scene's fader (once,
-    // and only in that scene): what found no room within the texture budget beside the loading
-    // screen's own textures is made there, once those are gone.
-    static std::vector<rt::PictureRequest> TakePendingPictures();
     size_t picturesPrepared() const { return prepared_; }
 
     float fill() const { return fill_; }
@@ -64,8 +60,6 @@ private:
     void OpenNextScene();
     void PrepareNextScene();
 
-    static inline std::string pendingScene;
-    static inline std::vector<rt::PictureRequest> pendingPictures;
     std::vector<rt::PictureRequest> pictures_;
     size_t prepared_ = 0;
     std::vector<std::string> clips_;  // the clips the next scene can play, synthesised after its pictures
