@@ -18,6 +18,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/render/text_render.h"
+#include "engine/render/warm_up.h"
 #include "engine/render/window_watch.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
@@ -302,6 +303,7 @@ bool Renderer::Start(const EngineOptions& o) {
                 Device::Quit();
             } else {
                 r.windowed = true;
+                WarmUpDrawing(r.renderer);
                 WindowWatch::Start(r.window);
                 UpdateScreenSize();
             }
