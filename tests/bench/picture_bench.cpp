@@ -372,6 +372,7 @@ int main(int argc, char** argv) {
     std::stable_partition(scenes.begin(), scenes.end(), [&](const std::string& s) { return s != factory; });
     double busiest = 0;
     std::string busiestScene;
+    std::vector<double> firstMinusOrdinary;
     std::string everyScene;  // what each scene drew, in order, for the bare program
     for (const std::string& s : scenes) {
         SceneFigures f;
@@ -385,10 +386,20 @@ int main(int argc, char** argv) {
                     s.c_str(), f.loadFrame, f.heldFrames, f.worstHeld, f.firstInView, f.rasters, f.texts, f.lines, f.ordinary,
                     f.syntheses, f.update, rt::World::ObjectCount(), NowMb(), PeakMb());
         everyScene += "scene " + s + "\n" + f.copies;
+        firstMinusOrdinary.push_back(f.firstInView - f.ordinary);
         if (f.update > busiest) {
             busiest = f.update;
             busiestScene = s;
         }
+    }
+    if (!firstMinusOrdinary.empty()) {
+        // One first frame per scene against the median of its ordinary ones: how they spread.
+        std::sort(firstMinusOrdinary.begin(), firstMinusOrdinary.end());
+        double sum = 0;
+        for (double d : firstMinusOrdinary) sum += d;
+        std::printf("first frames in view minus ordinary, over %zu scenes: %+.2f ms to %+.2f ms, mean %+.2f ms\n",
+                    firstMinusOrdinary.size(), firstMinusOrdinary.front(), firstMinusOrdinary.back(),
+                    sum / firstMinusOrdinary.size());
     }
     std::printf("update+physics, busiest scene: %s %.3f ms a frame\n", busiestScene.c_str(), busiest);
     for (int i = 0; i < 120; ++i) Frame();
@@ -398,13 +409,18 @@ int main(int argc, char** argv) {
     // Described now: a texture freed later may be made again at the same address for another picture.
     const std::string factoryCopies = "scene " + factory + "\n" + DescribeCopies(copies);
     size_t rasters = rt::SpriteCache::RasterCount();
-    double engineMs = FrameMs([] { rt::Renderer::Draw(); }, 120);
-    double bareMs = FrameMs(
-        [&] {
-            Replay(rt::Renderer::sdl(), copies);
-            Present();
-        },
-        120);
+    // Frame by frame in turn, so that what else the machine does weighs on both alike.
+    std::vector<double> engineFrames, bareFrames;
+    for (int i = 0; i < 120; ++i) {
+        double t = ThreadMs();
+        rt::Renderer::Draw();
+        engineFrames.push_back(ThreadMs() - t);
+        t = ThreadMs();
+        Replay(rt::Renderer::sdl(), copies);
+        Present();
+        bareFrames.push_back(ThreadMs() - t);
+    }
+    double engineMs = Median(engineFrames), bareMs = Median(bareFrames);
     std::printf("drawing      engine %.2f ms, bare loop %.2f ms a frame (ratio %.2f), %zu copies, %zu rasterised\n",
                 engineMs, bareMs, engineMs / std::max(bareMs, 1e-6), copies.size(), rt::SpriteCache::RasterCount() - rasters);
     std::printf("textures     %.1f MB now, %.1f MB at most, largest side %d px (budget %.1f MB)\n",
