@@ -5,6 +5,7 @@
 //     the frames its fader holds while what found no room beside the loading screen is made,
 //     the first frame in view and what it rasterised, an ordinary frame, the clips synthesised
 //     from the load to the first frame in view, update plus physics (no drawing), the memory;
+//     over all scenes, how the first frames in view spread about the ordinary ones;
 //   - the hitch of a window resize (the frame after it; windows only);
 //   - peak memory of the game and of a bare SDL program that rasterises and draws the same
 //     sprites at the same sizes (run as a child process of this one): those of every scene in
@@ -293,7 +294,8 @@ struct SceneFigures {
     int heldFrames = 0;    // frames after it under the fully shown fader (pictures made behind it)
     double worstHeld = 0;  // the longest of those
     double firstInView = 0;
-    double ordinary = 0;
+    double ordinary = 0;         // the median of 15 ordinary frames
+    double slowestOrdinary = 0;  // the slowest of them
     double update = 0;  // update plus physics, no drawing
     size_t rasters = 0;  // pictures rasterised by the first frame in view
     size_t texts = 0;    // texts rendered by it
@@ -333,7 +335,14 @@ bool FirstFrame(const std::string& scene, SceneFigures& f) {
             f.worstHeld = std::max(f.worstHeld, ms);
         }
         f.syntheses = rt::Audio::SynthesisCount() - synthesisedBefore;
-        f.ordinary = FrameMs(Frame, 15);
+        std::vector<double> ordinary;
+        for (int i = 0; i < 15; ++i) {
+            double t0 = ThreadMs();
+            Frame();
+            ordinary.push_back(ThreadMs() - t0);
+        }
+        f.ordinary = Median(ordinary);
+        f.slowestOrdinary = *std::max_element(ordinary.begin(), ordinary.end());
         f.update = UpdateMs();
         f.copies = DescribeCopies(RecordFrame());
         return true;
@@ -372,7 +381,8 @@ int main(int argc, char** argv) {
     std::stable_partition(scenes.begin(), scenes.end(), [&](const std::string& s) { return s != factory; });
     double busiest = 0;
     std::string busiestScene;
-    std::vector<double> firstMinusOrdinary;
+    std::vector<double> firstMinusOrdinary, slowestMinusOrdinary;
+    int slowerThanEveryOrdinary = 0;  // scenes whose first frame in view is slower than each of 15 ordinary ones
     std::string everyScene;  // what each scene drew, in order, for the bare program
     for (const std::string& s : scenes) {
         SceneFigures f;
@@ -387,6 +397,8 @@ int main(int argc, char** argv) {
                     f.syntheses, f.update, rt::World::ObjectCount(), NowMb(), PeakMb());
         everyScene += "scene " + s + "\n" + f.copies;
         firstMinusOrdinary.push_back(f.firstInView - f.ordinary);
+        slowestMinusOrdinary.push_back(f.slowestOrdinary - f.ordinary);
+        if (f.firstInView > f.slowestOrdinary) ++slowerThanEveryOrdinary;
         if (f.update > busiest) {
             busiest = f.update;
             busiestScene = s;
@@ -397,9 +409,13 @@ int main(int argc, char** argv) {
         std::sort(firstMinusOrdinary.begin(), firstMinusOrdinary.end());
         double sum = 0;
         for (double d : firstMinusOrdinary) sum += d;
-        std::printf("first frames in view minus ordinary, over %zu scenes: %+.2f ms to %+.2f ms, mean %+.2f ms\n",
+        std::sort(slowestMinusOrdinary.begin(), slowestMinusOrdinary.end());
+        std::printf("first frames in view minus ordinary, over %zu scenes: %+.2f ms to %+.2f ms, mean %+.2f ms; "
+                    "the slowest of 15 ordinary frames minus their median: %+.2f ms to %+.2f ms; "
+                    "first frames slower than every ordinary one: %d\n",
                     firstMinusOrdinary.size(), firstMinusOrdinary.front(), firstMinusOrdinary.back(),
-                    sum / firstMinusOrdinary.size());
+                    sum / firstMinusOrdinary.size(), slowestMinusOrdinary.front(), slowestMinusOrdinary.back(),
+                    slowerThanEveryOrdinary);
     }
     std::printf("update+physics, busiest scene: %s %.3f ms a frame\n", busiestScene.c_str(), busiest);
     for (int i = 0; i < 120; ++i) Frame();
