@@ -278,7 +278,10 @@ int MonkeyMain(Driver& driver, long monkeySeed, float seconds, int argc, char** 
     std::string start = SceneManager::ActiveSceneName();
     MonkeyReport r = RunMonkey(driver, static_cast<unsigned>(monkeySeed), seconds, onFrame);
     std::string command;
-    for (int i = 0; i < argc; ++i) command += (i ? " " : "") + Quoted(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        if (i) command += ' ';
+        command += Quoted(argv[i]);
+    }
     std::string scenes;
     for (const std::string& s : r.scenes) scenes += (scenes.empty() ? "" : ", ") + ("\"" + s + "\"");
     std::printf("monkey: seed %ld from \"%s\": %.1f s of game time, %d actions, %d scene loads, played in %s\n",
