@@ -17,7 +17,8 @@ void WarmUpDrawing(SDL_Renderer* renderer) {
     const SDL_Rect box{0, 0, 4, 4};
     const SDL_FRect to{0.5f, 0.5f, 3, 3};
     const SDL_Color tint{59, 42, 32, 128};
-    const SDL_Vertex quad[4] = {{{0, 0}, tint, {0, 0}}, {{4, 0}, tint, {1, 0}}, {{4, 4}, tint, {1, 1}}, {{0, 4}, tint, {0, 1}}};
+    const SDL_Vertex quad[4] = {
+        {{0, 0}, tint, {0, 0}}, {{4, 0}, tint, {1, 0}}, {{4, 4}, tint, {1, 1}}, {{0, 4}, tint, {0, 1}}};
     const int quadIdx[6] = {0, 1, 2, 0, 2, 3};
     // A text's plate: a rounded rectangle as a fan of triangles.
     constexpr int kFan = 28;
