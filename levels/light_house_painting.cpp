@@ -102,29 +102,15 @@ void LightHouseScript::Paint(GameObject* brush) {
     SetAlpha(patch, 0);
     SetAlpha(crack, 0);
     SetAlpha(Child(brush, 1), 0);
-    moveTool = false;
-    if (index < static_cast<int>(cementIndicator.size())) SetActive(cementIndicator[index], false);
-    LetGo();
-    startTool = doOnce = false;
-    StopLoop();
     ShowBrushTipAnimation(false);
-    PlayEffectAt(completePS, crack->position());
-    PlayEffect(completeSound);
+    CrackDone(crack);
     StartRoutine(CrackPainted());
 }
 
 Routine LightHouseScript::CrackPainted() {
     if (GameObject* brush = paintTool.get()) co_await Tween::Move(brush, toolPosition, GameManager::gameSpeed);
-    size_t i = static_cast<size_t>(index);
-    EraseAt(crackArea, i);
-    EraseAt(paintToolMaxY, i);
-    EraseAt(paintToolMinY, i);
-    EraseAt(cementIndicator, i);
-    if (!crackArea.empty()) {
-        SetAnimatorEnabled(paintTool.get(), true);
-        SetChildActive(paintBucket, 1, true);
+    if (NextCrack(paintToolMinY, paintToolMaxY, paintTool.get(), paintBucket)) {
         applyPaint = false;
-        stop = false;
         co_return;
     }
     ShowCheerText();

@@ -622,28 +622,41 @@ void LightHouseScript::Rub(GameObject* tool) {
     // Full after 100 steps: half a step of slack for the sum of a hundred 0.01s in floats.
     if (sprite->color.a < 1 - kRubAlpha / 2) return;
     sprite->SetAlpha(1);
+    CrackDone(crackArea[index].get());
+    StartRoutine(CrackFilled());
+}
+
+// A crack filled or painted: the tool is let go and the crack's effect and sound play.
+void LightHouseScript::CrackDone(GameObject* crack) {
     moveTool = false;
     if (index < static_cast<int>(cementIndicator.size())) SetActive(cementIndicator[index], false);
     LetGo();
     startTool = doOnce = false;
     StopLoop();
-    PlayEffectAt(completePS, crackArea[index]->position());
+    PlayEffectAt(completePS, crack->position());
     PlayEffect(completeSound);
-    StartRoutine(CrackFilled());
+}
+
+// With its tool back at its place, the crack done leaves the lists. True while cracks are left:
+// the tool and its bucket's hint are ready for the next one.
+bool LightHouseScript::NextCrack(std::vector<float>& toolMinY, std::vector<float>& toolMaxY, GameObject* tool,
+                                 const ObjectRef& bucket) {
+    size_t i = static_cast<size_t>(index);
+    EraseAt(crackArea, i);
+    EraseAt(toolMaxY, i);
+    EraseAt(toolMinY, i);
+    EraseAt(cementIndicator, i);
+    if (crackArea.empty()) return false;
+    SetAnimatorEnabled(tool, true);
+    SetChildActive(bucket, 1, true);
+    stop = false;
+    return true;
 }
 
 Routine LightHouseScript::CrackFilled() {
     if (GameObject* tool = cementTool.get()) co_await Tween::Move(tool, toolPosition, GameManager::gameSpeed);
-    size_t i = static_cast<size_t>(index);
-    EraseAt(crackArea, i);
-    EraseAt(cementToolMaxY, i);
-    EraseAt(cementToolMinY, i);
-    EraseAt(cementIndicator, i);
-    if (!crackArea.empty()) {
-        SetAnimatorEnabled(cementTool.get(), true);
-        SetChildActive(cementBucket, 1, true);
+    if (NextCrack(cementToolMinY, cementToolMaxY, cementTool.get(), cementBucket)) {
         applyCement = false;
-        stop = false;
         co_return;
     }
     // Refilled in their first order for the painting that comes after.

@@ -108,6 +108,9 @@ private:
     rt::Routine LoadTool();
     rt::Routine PutOnCrack(size_t i, bool brush);
     rt::Routine CrackFilled();
+    void CrackDone(rt::GameObject* crack);
+    bool NextCrack(std::vector<float>& toolMinY, std::vector<float>& toolMaxY, rt::GameObject* tool,
+                   const rt::ObjectRef& bucket);
     // Painting (light_house_painting.cpp).
     void CheckPaintingContent() const;
     rt::Routine ToPainting();

@@ -95,7 +95,7 @@ bool ScreenFader::PrepareBehind() {
 bool ScreenFader::HoldCovered() {
     if (PrepareBehind()) return true;
     if (!(Renderer::windowed() || LoadingScene::prepareHeadless) || drawnBelow_) return false;
-    drawnBelow_ = true;
+    drawnBelow_ = drawingBelow_ = true;
     DrawBelow(true);
     return true;
 }
@@ -109,7 +109,10 @@ void ScreenFader::OnDestroy() {
 }
 
 void ScreenFader::LateUpdate() {
-    DrawBelow(false);
+    if (drawingBelow_) {  // the scene was drawn below the cover on the frame before: once is enough
+        drawingBelow_ = false;
+        DrawBelow(false);
+    }
     if (FadingDirection < 0 && a >= 1 && HoldCovered()) return;  // still covered while pictures are made
     // The fader runs on scaled time, but a popup that stops time while the scene is still
     // clearing must not sit behind a frozen, half-dark cover: the clearing goes on in real time.

@@ -60,5 +60,6 @@ private:
     std::vector<std::string> lines_;
     size_t linesReady_ = 0;
     int stuck_ = 0;
-    bool drawnBelow_ = false;
+    bool drawnBelow_ = false;    // the scene has been drawn below the cover once
+    bool drawingBelow_ = false;  // ... on this frame
 };

@@ -37,6 +37,16 @@ bool Reach(rt::Driver& d, Phase phase, rt::Vec2& grip) {
         d.PressWidget(LighthousePlay::kRight);
         return true;
     }
+    // The tool loaded from its bucket and held down on the first crack.
+    auto HoldOnCrack = [&](rt::GameObject* tool, rt::GameObject* part, rt::GameObject* bucket, const bool& loaded) {
+        play.DragOnto(tool, part, bucket);
+        if (!d.Until([&] { return loaded && !l->stop; }, 20)) return false;
+        play.DragOnto(tool, part, l->crackArea.front().get());
+        if (!d.Until([&] { return l->moveTool && !l->stop; }, 20)) return false;
+        grip = LighthousePlay::At(tool);
+        d.PointerDown(grip);
+        return true;
+    };
     if (!play.LiftTrees() || !d.Until([&] { return l->useShovel && !l->stop; }, 40)) return false;
     if (phase == Phase::Pouring) {
         play.DragOnto(l->shovel.get(), l->shovel->GetChild(0), l->itemsToPut.front().get());
@@ -49,13 +59,7 @@ bool Reach(rt::Driver& d, Phase phase, rt::Vec2& grip) {
     if (phase != Phase::Rubbing) {
         if (!play.FillCracks() || !d.Until([&] { return l->usePaintTool && !l->stop; }, 40)) return false;
         if (phase == Phase::Painting) {
-            play.DragOnto(play.Brush(), play.BrushTip(), l->paintBucket.get());
-            if (!d.Until([&] { return l->applyPaint && !l->stop; }, 20)) return false;
-            play.DragOnto(play.Brush(), play.BrushTip(), l->crackArea.front().get());
-            if (!d.Until([&] { return l->moveTool && !l->stop; }, 20)) return false;
-            grip = LighthousePlay::At(play.Brush());
-            d.PointerDown(grip);
-            return true;
+            return HoldOnCrack(play.Brush(), play.BrushTip(), l->paintBucket.get(), l->applyPaint);
         }
         if (!play.PaintCracks() || !d.Until([&] { return l->putItems && !l->stop; }, 40)) return false;
         if (phase == Phase::Part) {
@@ -92,13 +96,7 @@ bool Reach(rt::Driver& d, Phase phase, rt::Vec2& grip) {
         }
         return play.RepairLamp();
     }
-    play.DragOnto(play.Tool(), play.ToolBlade(), l->cementBucket.get());
-    if (!d.Until([&] { return l->applyCement && !l->stop; }, 20)) return false;
-    play.DragOnto(play.Tool(), play.ToolBlade(), l->crackArea.front().get());
-    if (!d.Until([&] { return l->moveTool && !l->stop; }, 20)) return false;
-    grip = LighthousePlay::At(play.Tool());
-    d.PointerDown(grip);
-    return true;
+    return HoldOnCrack(play.Tool(), play.ToolBlade(), l->cementBucket.get(), l->applyCement);
 }
 
 void Run(benchmark::State& state, Phase phase, bool draw) {

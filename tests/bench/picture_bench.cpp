@@ -56,23 +56,17 @@ double ThreadMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Peak resident memory of this process, in MB.
-double PeakMb() {
+// A memory figure of this process from /proc/self/status ("VmHWM:", "VmRSS:"), in MB.
+double StatusMb(const std::string& key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
     return 0;
 }
 
-// Resident memory of this process now, in MB.
-double NowMb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
+double PeakMb() { return StatusMb("VmHWM:"); }  // the most resident so far
+double NowMb() { return StatusMb("VmRSS:"); }   // resident now
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;

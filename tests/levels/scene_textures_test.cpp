@@ -17,15 +17,21 @@
 
 using namespace rt;
 
+namespace {
+EngineOptions Headless(int width, int height) {
+    EngineOptions o;
+    o.headless = true;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    return o;
+}
+}  // namespace
+
 TEST(SceneTextures, LargeScreenKeepsTilesSmallAndRasterisesOnce) {
     for (const char* scene : {FactoryPlay::kScene, "2. Selection Scene"}) {
         SCOPED_TRACE(scene);
         ResetRunState();
-        EngineOptions o;
-        o.headless = true;
-        o.screenWidth = 2560;
-        o.screenHeight = 1440;
-        Driver d(o);
+        Driver d(Headless(2560, 1440));
         SpriteCache::ResetPeaks();
         d.LoadScene(scene);
         d.Seconds(6);  // past the opening moves of the camera
@@ -53,11 +59,7 @@ TEST(SceneTextures, LoadingScreenRasterisesTheNextScenesPicturesAhead) {
         SCOPED_TRACE(prepare ? "prepared" : "not prepared");
         ResetRunState();
         LoadingScene::prepareHeadless = prepare;
-        EngineOptions o;
-        o.headless = true;
-        o.screenWidth = 1920;
-        o.screenHeight = 1080;
-        Driver d(o);
+        Driver d(Headless(1920, 1080));
         LoadingScene::LoadScene(SceneCatalogue::NumberOf(FactoryPlay::kScene));
         d.Step();
         ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
@@ -84,11 +86,7 @@ TEST(SceneTextures, OnTheLargestScreenTheLoadingScreenReadiesTheFactoryWithinThe
     // and every sound the level plays, through a source or by name, was synthesised ahead.
     ResetRunState();
     LoadingScene::prepareHeadless = true;
-    EngineOptions o;
-    o.headless = true;
-    o.screenWidth = 2560;
-    o.screenHeight = 1440;
-    Driver d(o);
+    Driver d(Headless(2560, 1440));
     LoadingScene::LoadScene(SceneCatalogue::NumberOf(FactoryPlay::kScene));
     d.Step();
     ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
@@ -129,11 +127,7 @@ TEST(SceneTextures, LoadingScreenReadiesTheNextScenesTextsAndVoiceLines) {
         SCOPED_TRACE(scene);
         ResetRunState();
         LoadingScene::prepareHeadless = true;
-        EngineOptions o;
-        o.headless = true;
-        o.screenWidth = 1280;
-        o.screenHeight = 720;
-        Driver d(o);
+        Driver d(Headless(1280, 720));
         LoadingScene::LoadScene(SceneCatalogue::NumberOf(scene));
         d.Step();
         ASSERT_EQ(d.SceneName(), LoadingScene::kSceneName);
@@ -170,11 +164,7 @@ TEST(SceneTextures, FirstSceneIsRasterisedBehindTheFader) {
         SCOPED_TRACE(prepare ? "prepared" : "not prepared");
         ResetRunState();
         LoadingScene::prepareHeadless = prepare;
-        EngineOptions o;
-        o.headless = true;
-        o.screenWidth = 1920;
-        o.screenHeight = 1080;
-        Driver d(o);
+        Driver d(Headless(1920, 1080));
         d.LoadScene("1. Main Menu Scene");
         shown[prepare] = 999;
         for (int i = 0; i < 200; ++i) {
